@@ -1,0 +1,28 @@
+#pragma once
+
+#include "model/fileio.h"
+#include "model/status.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <span>
+
+namespace tavrin {
+
+// File offsets of the map slot in the loader template (addresses 4582h..4781h once loaded).
+inline constexpr std::size_t kSlotOffset = 1401;
+inline constexpr std::size_t kSlotSize = 512;
+inline constexpr std::size_t kMinTemplateSize = kSlotOffset + kSlotSize; // 1913
+
+// The template with map bytes 0..511 in its slot; fails, leaving out untouched, when the template
+// is too short to hold the whole slot.
+Status Loader_Bytes(std::span<const std::uint8_t> tmpl, std::span<const std::uint8_t> map,
+                    Bytes& out);
+
+// Reads the template afresh, patches the map in and writes path (used as given), replacing the
+// file whole or not at all.
+Status Save_Loader(std::span<const std::uint8_t> map, const std::filesystem::path& path,
+                   const std::filesystem::path& template_path);
+
+} // namespace tavrin

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "model/binary.h"
+#include "model/fileio.h"
+#include "model/grid.h"
+#include "model/status.h"
+#include "model/transforms.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+
+namespace tavrin {
+
+inline constexpr int kCharCount = 64;
+inline constexpr int kBytesPerChar = 8;
+inline constexpr std::size_t kMapSize = 512; // the bytes every character and export addresses
+
+// The editor's program-wide state, in one place: the window owns one, a test makes its own.
+struct ModMain {
+    Bytes CharMap;            // empty until Load_Original; from then on at least kMapSize bytes
+    std::int16_t CurChar = 0; // 0..63, set only by the character selection
+    CopyBuffer CopyBuf{};     // rows of the last COPY, all 0 before
+    EditGrid Grid;            // the character being edited
+    std::filesystem::path AppDir = Executable_Dir(); // where DATAS/ is looked up
+
+    static std::filesystem::path Executable_Dir();
+};
+
+std::filesystem::path Default_Map_Path(const ModMain& m);     // AppDir/DATAS/ZX_Original.Chr
+std::filesystem::path Loader_Template_Path(const ModMain& m); // AppDir/DATAS/Blank-LOADER.BIN
+
+// Replaces CharMap with the default map file, taking its length. A missing, unreadable or
+// short (< 512 bytes) file is a failure and leaves CharMap as it was.
+Status Load_Original(ModMain& m);
+
+// Overwrites CharMap from the start of the file, reading at most CharMap.size() bytes; the
+// length never changes. Nothing changes unless the file was read.
+Status Open_Map(ModMain& m, const std::filesystem::path& path);
+
+// Writes every byte of CharMap; the file then holds exactly these bytes.
+Status Save_Map(const ModMain& m, const std::filesystem::path& path);
+
+} // namespace tavrin

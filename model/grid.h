@@ -1,0 +1,38 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+
+namespace tavrin {
+
+// Cell colours in 0x00BBGGRR form; only 0 counts as ink when a cell is read back as a bit.
+inline constexpr std::uint32_t kPaper = 0x00FFFFFF;
+inline constexpr std::uint32_t kInk = 0x00000000;
+
+inline constexpr int kGridCells = 64;
+inline constexpr int kGridRows = 8;
+
+using CopyBuffer = std::array<std::uint8_t, 8>;
+
+// The 8x8 working picture of one character: cell k is row k / 8, column k % 8 (column 0 = bit 7).
+struct EditGrid {
+    EditGrid() { cells.fill(kPaper); }
+    std::array<std::uint32_t, kGridCells> cells;
+    std::array<std::string, kGridRows> captions; // pokes(0)..pokes(7)
+};
+
+// "B0<r>:<HH>h :<decimal>", e.g. "B03:0Fh :15".
+std::string Row_Caption(int r, std::uint8_t b);
+
+// map must hold at least 8 * (c + 1) bytes; c is 0..63.
+void Show_Char(EditGrid& grid, std::span<const std::uint8_t> map, int c);
+void Store_Char(EditGrid& grid, std::span<std::uint8_t> map, int c);
+void Copy_Char(const EditGrid& grid, CopyBuffer& copy_buf);
+void Toggle_Cell(EditGrid& grid, int k);
+
+// Row byte r of the grid as Store_Char reads it (only colour 0 is ink).
+std::uint8_t Grid_Row(const EditGrid& grid, int r);
+
+} // namespace tavrin

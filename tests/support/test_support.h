@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace tavrin::test {
+
+// The DATAS folder the build placed beside the executables.
+inline std::filesystem::path Datas_Dir() { return TAVRIN_DATAS_DIR; }
+
+// A fresh folder, removed with everything in it when the object goes.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+
+private:
+    std::filesystem::path path_;
+};
+
+std::vector<std::uint8_t> Read_Bytes(const std::filesystem::path& path);
+void Write_Bytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes);
+
+// Makes path read-only for its owner and group and others (file or folder).
+void Make_Read_Only(const std::filesystem::path& path);
+
+// Runs body in a child process without root's privileges, so that permission checks hold even
+// when the tests run as root; returns the child's exit status (body's return value).
+int Run_Unprivileged(const std::function<int()>& body);
+
+} // namespace tavrin::test
