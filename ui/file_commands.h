@@ -1,0 +1,43 @@
+#pragma once
+
+#include "model/charmap.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class clsCDEx;
+
+namespace tavrin {
+
+// OPEN, SAVE, TXT and REM: Toolbar2 Index 2, 3, 14 and 15.
+class FileCommands {
+public:
+    struct Outcome {
+        bool ended_early = false; // the dialog (or the TXT input box) was cancelled: no refresh
+        QString error;            // non-empty: what to tell the user; the map is as it was
+    };
+
+    explicit FileCommands(ModMain& state);
+    ~FileCommands();
+
+    Outcome Run(int index);
+
+    // The input box of TXT; nullopt is Cancel. Tests put their own answer here.
+    using InputBox = std::function<std::optional<QString>(const QString& prompt,
+                                                          const QString& title,
+                                                          const QString& default_answer)>;
+    void Set_Input_Box(InputBox box);
+
+    // The window's one dialog object, created at first use.
+    clsCDEx& Dialog();
+
+private:
+    ModMain& state_;
+    std::unique_ptr<clsCDEx> dialog_;
+    InputBox input_box_;
+};
+
+} // namespace tavrin
