@@ -1,0 +1,49 @@
+#include "model/charmap.h"
+
+#include <algorithm>
+
+namespace fs = std::filesystem;
+
+namespace tavrin {
+
+fs::path ModMain::Executable_Dir() {
+    std::error_code ec;
+    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (ec)
+        return fs::current_path(ec);
+    return exe.parent_path();
+}
+
+fs::path Default_Map_Path(const ModMain& m) { return m.AppDir / "DATAS" / "ZX_Original.Chr"; }
+
+fs::path Loader_Template_Path(const ModMain& m) {
+    return m.AppDir / "DATAS" / "Blank-LOADER.BIN";
+}
+
+Status Load_Original(ModMain& m) {
+    const fs::path path = Default_Map_Path(m);
+    Bytes bytes;
+    if (Status status = Read_File(path, bytes); !status)
+        return status;
+    if (bytes.size() < kMapSize)
+        return Status::Failure(File_Error("load", path,
+                                          "the file holds " + std::to_string(bytes.size()) +
+                                              " bytes; a character map needs 512"));
+    m.CharMap = std::move(bytes);
+    return Status::Ok();
+}
+
+Status Open_Map(ModMain& m, const fs::path& path) {
+    Bytes bytes;
+    if (Status status = Read_File(path, bytes, m.CharMap.size()); !status)
+        return status;
+    // A shorter file overwrites only its own length; the map never changes size.
+    std::ranges::copy(bytes, m.CharMap.begin());
+    return Status::Ok();
+}
+
+Status Save_Map(const ModMain& m, const fs::path& path) {
+    return Write_File_Atomic(path, m.CharMap);
+}
+
+} // namespace tavrin

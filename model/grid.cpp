@@ -1,0 +1,61 @@
+#include "model/grid.h"
+
+#include <cassert>
+#include <cstdio>
+
+namespace tavrin {
+
+namespace {
+
+std::size_t Row_Index(int c, int r) { return static_cast<std::size_t>(8 * c + r); }
+
+} // namespace
+
+std::string Row_Caption(int r, std::uint8_t b) {
+    char text[16];
+    std::snprintf(text, sizeof text, "B0%d:%02Xh :%u", r, static_cast<unsigned>(b),
+                  static_cast<unsigned>(b));
+    return text;
+}
+
+// Column col shows bit 7 - col, the digit col + 1 of the row's binary digit string.
+void Show_Char(EditGrid& grid, std::span<const std::uint8_t> map, int c) {
+    assert(c >= 0 && map.size() >= Row_Index(c, 8));
+    for (int r = 0; r < kGridRows; ++r) {
+        const std::uint8_t b = map[Row_Index(c, r)];
+        grid.captions[static_cast<std::size_t>(r)] = Row_Caption(r, b);
+        for (int col = 0; col < 8; ++col)
+            grid.cells[static_cast<std::size_t>(8 * r + col)] =
+                (b & (0x80 >> col)) ? kInk : kPaper;
+    }
+}
+
+std::uint8_t Grid_Row(const EditGrid& grid, int r) {
+    unsigned b = 0;
+    for (int col = 0; col < 8; ++col)
+        if (grid.cells[static_cast<std::size_t>(8 * r + col)] == kInk)
+            b |= 0x80u >> col;
+    return static_cast<std::uint8_t>(b);
+}
+
+void Store_Char(EditGrid& grid, std::span<std::uint8_t> map, int c) {
+    assert(c >= 0 && map.size() >= Row_Index(c, 8));
+    for (int r = 0; r < kGridRows; ++r) {
+        const std::uint8_t b = Grid_Row(grid, r);
+        map[Row_Index(c, r)] = b;
+        grid.captions[static_cast<std::size_t>(r)] = Row_Caption(r, b);
+    }
+}
+
+void Copy_Char(const EditGrid& grid, CopyBuffer& copy_buf) {
+    for (int r = 0; r < kGridRows; ++r)
+        copy_buf[static_cast<std::size_t>(r)] = Grid_Row(grid, r);
+}
+
+void Toggle_Cell(EditGrid& grid, int k) {
+    assert(k >= 0 && k < kGridCells);
+    auto& cell = grid.cells[static_cast<std::size_t>(k)];
+    cell = (cell ^ 0xFFFFFFu) & 0xFFFFFFu;
+}
+
+} // namespace tavrin
