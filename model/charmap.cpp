@@ -14,7 +14,9 @@ fs::path ModMain::Executable_Dir() {
     return exe.parent_path();
 }
 
-fs::path Default_Map_Path(const ModMain& m) { return m.AppDir / "DATAS" / "ZX_Original.Chr"; }
+fs::path Default_Map_Path(const ModMain& m) {
+    return m.AppDir / "DATAS" / "ZX_Original.Chr";
+}
 
 fs::path Loader_Template_Path(const ModMain& m) {
     return m.AppDir / "DATAS" / "Blank-LOADER.BIN";

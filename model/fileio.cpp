@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <utility>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace fs = std::filesystem;
 
@@ -14,7 +14,9 @@ namespace tavrin {
 
 namespace {
 
-std::string Reason(int error) { return std::strerror(error); }
+std::string Reason(int error) {
+    return std::strerror(error);
+}
 
 // Closes a descriptor on every way out.
 class Fd {
@@ -112,8 +114,8 @@ Status Write_File_Atomic(const fs::path& path, std::span<const std::uint8_t> dat
         return Status::Failure(File_Error("write", path, Reason(errno)));
 
     const mode_t mode = exists ? (existing.st_mode & 07777) : New_File_Mode();
-    const bool written = Write_All(fd.get(), data) && ::fchmod(fd.get(), mode) == 0 &&
-                         ::fsync(fd.get()) == 0;
+    const bool written =
+        Write_All(fd.get(), data) && ::fchmod(fd.get(), mode) == 0 && ::fsync(fd.get()) == 0;
     int error = errno;
     const bool closed = ::close(fd.release()) == 0;
     if (written && !closed)

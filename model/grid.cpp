@@ -7,7 +7,9 @@ namespace tavrin {
 
 namespace {
 
-std::size_t Row_Index(int c, int r) { return static_cast<std::size_t>(8 * c + r); }
+std::size_t Row_Index(int c, int r) {
+    return static_cast<std::size_t>(8 * c + r);
+}
 
 } // namespace
 
@@ -25,8 +27,7 @@ void Show_Char(EditGrid& grid, std::span<const std::uint8_t> map, int c) {
         const std::uint8_t b = map[Row_Index(c, r)];
         grid.captions[static_cast<std::size_t>(r)] = Row_Caption(r, b);
         for (int col = 0; col < 8; ++col)
-            grid.cells[static_cast<std::size_t>(8 * r + col)] =
-                (b & (0x80 >> col)) ? kInk : kPaper;
+            grid.cells[static_cast<std::size_t>(8 * r + col)] = (b & (0x80 >> col)) ? kInk : kPaper;
     }
 }
 

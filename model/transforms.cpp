@@ -26,7 +26,9 @@ void Paste_Char(std::span<std::uint8_t> map, int c, const CopyBuffer& copy_buf) 
     std::ranges::copy(copy_buf, Rows_Of(map, c).begin());
 }
 
-void Clear_Char(std::span<std::uint8_t> map, int c) { std::ranges::fill(Rows_Of(map, c), 0); }
+void Clear_Char(std::span<std::uint8_t> map, int c) {
+    std::ranges::fill(Rows_Of(map, c), 0);
+}
 
 void Invert_Char(std::span<std::uint8_t> map, int c) {
     for (auto& row : Rows_Of(map, c))
@@ -38,6 +40,8 @@ void Mirror_Char(std::span<std::uint8_t> map, int c) {
         row = Reverse_Bits(row);
 }
 
-void Flip_Char(std::span<std::uint8_t> map, int c) { std::ranges::reverse(Rows_Of(map, c)); }
+void Flip_Char(std::span<std::uint8_t> map, int c) {
+    std::ranges::reverse(Rows_Of(map, c));
+}
 
 } // namespace tavrin

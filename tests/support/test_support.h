@@ -9,7 +9,9 @@
 namespace tavrin::test {
 
 // The DATAS folder the build placed beside the executables.
-inline std::filesystem::path Datas_Dir() { return TAVRIN_DATAS_DIR; }
+inline std::filesystem::path Datas_Dir() {
+    return TAVRIN_DATAS_DIR;
+}
 
 // A fresh folder, removed with everything in it when the object goes.
 class TempDir {

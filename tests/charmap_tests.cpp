@@ -1,0 +1,172 @@
+#include "model/charmap.h"
+#include "tests/support/test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <vector>
+
+namespace fs = std::filesystem;
+using namespace tavrin;
+using tavrin::test::Read_Bytes;
+using tavrin::test::TempDir;
+using tavrin::test::Write_Bytes;
+
+namespace {
+
+std::vector<std::uint8_t> Pattern(std::size_t size, int seed) {
+    std::vector<std::uint8_t> bytes(size);
+    for (std::size_t i = 0; i < size; ++i)
+        bytes[i] = static_cast<std::uint8_t>(i * 31 + seed);
+    return bytes;
+}
+
+// A state whose application directory is a temporary folder with a default map of the given size.
+class MapFiles : public ::testing::Test {
+protected:
+    void Use_Default_Map(std::size_t size) {
+        fs::create_directories(dir / "DATAS");
+        Write_Bytes(dir / "DATAS" / "ZX_Original.Chr", Pattern(size, 1));
+        state.AppDir = dir.path();
+        ASSERT_TRUE(Load_Original(state).ok());
+    }
+
+    TempDir dir;
+    ModMain state;
+};
+
+} // namespace
+
+TEST(ApplicationDirectory, IsTheExecutablesFolderWithDatasBesideIt) {
+    ModMain state;
+    EXPECT_EQ(state.AppDir, fs::path(test::Datas_Dir()).parent_path());
+    ASSERT_TRUE(Load_Original(state).ok());
+    EXPECT_EQ(state.CharMap, Read_Bytes(Default_Map_Path(state)));
+    EXPECT_EQ(state.CharMap.size(), 512u);
+    EXPECT_EQ(state.CurChar, 0);
+}
+
+TEST_F(MapFiles, SaveThenOpenGivesTheSameMap) {
+    Use_Default_Map(512);
+    const auto saved = state.CharMap;
+    ASSERT_TRUE(Save_Map(state, dir / "new.chr").ok());
+    EXPECT_EQ(Read_Bytes(dir / "new.chr"), saved);
+    state.CharMap.assign(512, 0);
+    ASSERT_TRUE(Open_Map(state, dir / "new.chr").ok());
+    EXPECT_EQ(state.CharMap, saved);
+}
+
+TEST_F(MapFiles, SaveReplacesALongerFileWhole) {
+    Use_Default_Map(512);
+    Write_Bytes(dir / "old.chr", Pattern(1000, 9));
+    ASSERT_TRUE(Save_Map(state, dir / "old.chr").ok());
+    EXPECT_EQ(Read_Bytes(dir / "old.chr"), state.CharMap);
+}
+
+TEST_F(MapFiles, OpenReadsAtMostTheMapAndKeepsItsLength) {
+    Use_Default_Map(512);
+    const auto before = state.CharMap;
+
+    const auto longer = Pattern(600, 50);
+    Write_Bytes(dir / "600.bin", longer);
+    ASSERT_TRUE(Open_Map(state, dir / "600.bin").ok());
+    EXPECT_EQ(state.CharMap, std::vector<std::uint8_t>(longer.begin(), longer.begin() + 512));
+
+    state.CharMap = before;
+    const auto shorter = Pattern(300, 70);
+    Write_Bytes(dir / "300.c", shorter);
+    ASSERT_TRUE(Open_Map(state, dir / "300.c").ok());
+    ASSERT_EQ(state.CharMap.size(), 512u);
+    EXPECT_TRUE(std::equal(shorter.begin(), shorter.end(), state.CharMap.begin()));
+    EXPECT_TRUE(std::equal(before.begin() + 300, before.end(), state.CharMap.begin() + 300));
+}
+
+TEST_F(MapFiles, ALongerDefaultMapKeepsItsExtraBytesThroughOpenAndSave) {
+    Use_Default_Map(520);
+    ASSERT_EQ(state.CharMap.size(), 520u);
+    ASSERT_TRUE(Save_Map(state, dir / "520.chr").ok());
+    EXPECT_EQ(Read_Bytes(dir / "520.chr").size(), 520u);
+
+    const auto other = Pattern(530, 3);
+    Write_Bytes(dir / "530.chr", other);
+    ASSERT_TRUE(Open_Map(state, dir / "530.chr").ok());
+    EXPECT_EQ(state.CharMap, std::vector<std::uint8_t>(other.begin(), other.begin() + 520));
+}
+
+TEST_F(MapFiles, ABrokenDefaultMapIsReportedAndTheMapKept) {
+    Use_Default_Map(512);
+    const auto before = state.CharMap;
+    const fs::path file = Default_Map_Path(state);
+
+    Write_Bytes(file, Pattern(511, 2));
+    Status status = Load_Original(state);
+    ASSERT_FALSE(status.ok());
+    EXPECT_NE(status.error().find(file.string()), std::string::npos) << status.error();
+    EXPECT_NE(status.error().find("511"), std::string::npos) << status.error();
+    EXPECT_EQ(state.CharMap, before);
+
+    Write_Bytes(file, {});
+    EXPECT_FALSE(Load_Original(state).ok());
+
+    fs::remove(file);
+    status = Load_Original(state);
+    ASSERT_FALSE(status.ok());
+    EXPECT_NE(status.error().find(file.string()), std::string::npos);
+    EXPECT_NE(status.error().find("No such file"), std::string::npos) << status.error();
+    EXPECT_EQ(state.CharMap, before);
+}
+
+TEST_F(MapFiles, OpenFailuresLeaveTheMapAsItWas) {
+    Use_Default_Map(512);
+    const auto before = state.CharMap;
+    for (const fs::path& bad : {dir / "missing.chr", dir.path()}) {
+        const Status status = Open_Map(state, bad);
+        ASSERT_FALSE(status.ok()) << bad;
+        EXPECT_NE(status.error().find(bad.string()), std::string::npos) << status.error();
+        EXPECT_EQ(state.CharMap, before);
+    }
+}
+
+TEST_F(MapFiles, FailedSavesLeaveNoFileBehind) {
+    Use_Default_Map(512);
+    for (const fs::path& bad : {dir / "no-such-folder" / "x.chr", dir.path()}) {
+        const Status status = Save_Map(state, bad);
+        ASSERT_FALSE(status.ok()) << bad;
+        EXPECT_NE(status.error().find(bad.string()), std::string::npos) << status.error();
+    }
+    EXPECT_FALSE(fs::exists(dir / "no-such-folder"));
+    std::vector<fs::path> left;
+    for (const auto& entry : fs::directory_iterator(dir.path()))
+        left.push_back(entry.path().filename());
+    EXPECT_EQ(left, std::vector<fs::path>{"DATAS"});
+}
+
+// Someone else's file in someone else's folder: refused, and nothing of it changes.
+TEST_F(MapFiles, AnUnwritableTargetIsLeftUntouched) {
+    Use_Default_Map(512);
+    const auto old = Pattern(1000, 4);
+    Write_Bytes(dir / "theirs.chr", old);
+    test::Make_Read_Only(dir / "theirs.chr");
+    const int result = test::Run_Unprivileged([&] {
+        const Status status = Save_Map(state, dir / "theirs.chr");
+        return !status.ok() && status.error().find("Permission denied") != std::string::npos ? 0
+                                                                                             : 1;
+    });
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(Read_Bytes(dir / "theirs.chr"), old);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 2);
+}
+
+TEST_F(MapFiles, SaveKeepsTheModeOfTheFileItReplacesAndWritesThroughLinks) {
+    Use_Default_Map(512);
+    Write_Bytes(dir / "real.chr", Pattern(10, 0));
+    fs::permissions(dir / "real.chr", fs::perms(0640));
+    fs::create_symlink("real.chr", dir / "link.chr");
+    ASSERT_TRUE(Save_Map(state, dir / "link.chr").ok());
+    EXPECT_TRUE(fs::is_symlink(dir / "link.chr"));
+    EXPECT_EQ(Read_Bytes(dir / "real.chr"), state.CharMap);
+    EXPECT_EQ(fs::status(dir / "real.chr").permissions(), fs::perms(0640));
+}
