@@ -38,4 +38,13 @@ void Make_Read_Only(const std::filesystem::path& path);
 // when the tests run as root; returns the child's exit status (body's return value).
 int Run_Unprivileged(const std::function<int()>& body);
 
+struct ProgramRun {
+    int status = -1; // exit status, or 128 + signal
+    std::string out;
+    std::string err;
+};
+
+// Runs exe with args and no standard input, and collects what it printed.
+ProgramRun Run_Program(const std::filesystem::path& exe, const std::vector<std::string>& args);
+
 } // namespace tavrin::test
