@@ -1,0 +1,29 @@
+#include "ui/fonts.h"
+
+#include <QStringList>
+
+namespace tavrin {
+
+QFont Courier_Font() {
+    QFont font;
+    font.setFamilies({QStringLiteral("Courier"), QStringLiteral("Courier New"),
+                      QStringLiteral("Liberation Mono"), QStringLiteral("DejaVu Sans Mono")});
+    font.setStyleHint(QFont::TypeWriter);
+    font.setFixedPitch(true);
+    font.setPointSizeF(9.75);
+    return font;
+}
+
+QFont Tahoma_Bold_Font() {
+    QFont font;
+    // Liberation Sans is nearer Tahoma's width than the usual default sans-serif, so the
+    // captions keep to their boxes.
+    font.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("Liberation Sans"),
+                      QStringLiteral("DejaVu Sans")});
+    font.setStyleHint(QFont::SansSerif);
+    font.setPointSizeF(9.75);
+    font.setBold(true);
+    return font;
+}
+
+} // namespace tavrin

@@ -1,0 +1,71 @@
+#include "ui/picker.h"
+
+#include "ui/twips.h"
+
+#include <QIcon>
+#include <QToolButton>
+
+#include <algorithm>
+
+namespace tavrin {
+
+namespace {
+
+QString Thumbnail_Key(int c) {
+    return QStringLiteral("ICN%1").arg(c);
+}
+
+} // namespace
+
+Picker::Picker(QWidget* parent)
+    : QWidget(parent), ascii_(QSize(16, 16)), tmp_char_pic_(16, 16, QImage::Format_RGB32) {
+    setObjectName(QStringLiteral("Toolbar1"));
+    const int w = Px(345), h = Px(330);
+    for (int c = 0; c < kButtons; ++c) {
+        auto* button = new QToolButton(this);
+        button->setIconSize(QSize(16, 16));
+        button->setFocusPolicy(Qt::NoFocus);
+        button->setGeometry((c % kPerRow) * w, (c / kPerRow) * h, w, h);
+        button->setToolTip(QStringLiteral("#%1:%2h").arg(c).arg(QString::number(c, 16).toUpper()));
+        connect(button, &QToolButton::clicked, this, [this, c] { emit buttonClicked(c + 1); });
+        buttons_[static_cast<std::size_t>(c)] = button;
+    }
+    // The toolbar grows to hold its rows.
+    resize(kPerRow * w, (kButtons / kPerRow) * h);
+}
+
+QToolButton* Picker::Button(int index) const {
+    if (index < 1 || index > kButtons)
+        return nullptr;
+    return buttons_[static_cast<std::size_t>(index - 1)];
+}
+
+void Picker::Draw_Thumbnail(std::span<const std::uint8_t, 8> rows) {
+    for (int row = 0; row < 8; ++row) {
+        auto* top = reinterpret_cast<QRgb*>(tmp_char_pic_.scanLine(2 * row));
+        auto* bottom = reinterpret_cast<QRgb*>(tmp_char_pic_.scanLine(2 * row + 1));
+        for (int col = 0; col < 8; ++col) {
+            const bool ink = rows[static_cast<std::size_t>(row)] & (0x80 >> col);
+            const QRgb rgb = ink ? qRgb(0, 0, 0) : qRgb(255, 255, 255);
+            top[2 * col] = top[2 * col + 1] = bottom[2 * col] = bottom[2 * col + 1] = rgb;
+        }
+    }
+}
+
+void Picker::Show_Map(std::span<const std::uint8_t> map, int count) {
+    count = std::min({count, kButtons, static_cast<int>(map.size() / 8)});
+    for (int c = 0; c < count; ++c) {
+        const auto i = static_cast<std::size_t>(c);
+        std::span<const std::uint8_t, 8> rows = map.subspan(8 * i).first<8>();
+        if (is_drawn_[i] && std::ranges::equal(rows, drawn_[i]))
+            continue;
+        Draw_Thumbnail(rows);
+        const QString key = Thumbnail_Key(c);
+        ascii_.Put(key, tmp_char_pic_);
+        buttons_[i]->setIcon(QIcon(ascii_.Picture(key)));
+        std::ranges::copy(rows, drawn_[i].begin());
+        is_drawn_[i] = true;
+    }
+}
+
+} // namespace tavrin

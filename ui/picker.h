@@ -1,0 +1,46 @@
+#pragma once
+
+#include "ui/image_list.h"
+
+#include <QImage>
+#include <QWidget>
+
+#include <array>
+#include <cstdint>
+#include <span>
+
+class QToolButton;
+
+namespace tavrin {
+
+// Toolbar1: one thumbnail button per character, 16 a row; button Index c + 1 stands for
+// character c. The thumbnails live in the image list Ascii under "ICN<c>".
+class Picker : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kButtons = 64;
+    static constexpr int kPerRow = 16;
+
+    explicit Picker(QWidget* parent);
+
+    // Brings thumbnails 0..count-1 in line with map, redrawing only the characters whose
+    // 8 bytes changed since they were last drawn.
+    void Show_Map(std::span<const std::uint8_t> map, int count);
+
+    QToolButton* Button(int index) const; // 1-based; nullptr outside 1..64
+    const ImageList& Ascii() const { return ascii_; }
+
+signals:
+    void buttonClicked(int index);
+
+private:
+    void Draw_Thumbnail(std::span<const std::uint8_t, 8> rows);
+
+    std::array<QToolButton*, kButtons> buttons_{};
+    ImageList ascii_;
+    QImage tmp_char_pic_; // TmpCharPic, the scratch surface of one thumbnail
+    std::array<std::array<std::uint8_t, 8>, kButtons> drawn_{};
+    std::array<bool, kButtons> is_drawn_{};
+};
+
+} // namespace tavrin
