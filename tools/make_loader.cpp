@@ -67,24 +67,17 @@ constexpr std::uint8_t High(std::uint16_t word) {
 // The routine line 1 holds; it starts at 16514 (4082h), the first byte after the REM token.
 // It only uses AF, BC, DE and HL: IX, IY and the alternate set belong to the ROM and the display.
 constexpr std::uint16_t kRoutineAddress = kProgramStart + 5; // number 2, length 2, REM 1
+// clang-format off
 const Bytes kCopyRoutine = {
-    0x21,
-    Low(kSlotAddress),
-    High(kSlotAddress), // LD HL,4582h  from the map slot
-    0x11,
-    Low(kCharTable),
-    High(kCharTable), // LD DE,2000h  to the RAM character table
-    0x01,
-    Low(kSlotSize),
-    High(kSlotSize), // LD BC,0200h  512 bytes
-    0xED,
-    0xB0, // LDIR
-    0x3E,
-    High(kCharTable), // LD A,20h
-    0xED,
-    0x47, // LD I,A       display patterns from 2000h
-    0xC9, // RET          back to BASIC
+    0x21, Low(kSlotAddress), High(kSlotAddress), // LD HL,4582h  from the map slot
+    0x11, Low(kCharTable), High(kCharTable),     // LD DE,2000h  to the RAM character table
+    0x01, Low(kSlotSize), High(kSlotSize),       // LD BC,0200h  512 bytes
+    0xED, 0xB0,                                  // LDIR
+    0x3E, High(kCharTable),                      // LD A,20h
+    0xED, 0x47,                                  // LD I,A       display patterns from 2000h
+    0xC9,                                        // RET          back to BASIC
 };
+// clang-format on
 
 void Fail(const std::string& reason) {
     throw std::runtime_error(reason);
