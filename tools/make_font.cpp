@@ -6,9 +6,7 @@
 // lines and lines starting with ';' are skipped. The codes must run 0 to 63 in order. Anything
 // else is an error: a message naming the file and line, exit status 1, and no output file.
 
-#include <array>
 #include <cstdint>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
