@@ -34,7 +34,7 @@ std::string Num_To_Bin(double value, std::int16_t width) {
         }
     }
     if (s.empty())
-        s = "0";
+        s.push_back('0');
 
     if (width == 0)
         return s;
