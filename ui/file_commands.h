@@ -8,9 +8,9 @@
 #include <memory>
 #include <optional>
 
-class clsCDEx;
-
 namespace tavrin {
+
+class clsCDEx;
 
 // OPEN, SAVE, TXT and REM: Toolbar2 Index 2, 3, 14 and 15.
 class FileCommands {

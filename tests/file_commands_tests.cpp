@@ -1,0 +1,416 @@
+#include "ui/file_commands.h"
+
+#include "dialogs/Dialog_Frame.h"
+#include "dialogs/clsCDEx.h"
+#include "export/listing.h"
+#include "export/loader.h"
+#include "tests/support/test_support.h"
+
+#include <QApplication>
+#include <QInputDialog>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString& text, std::ostream* out) {
+    *out << '"' << text.toStdString() << '"';
+}
+QT_END_NAMESPACE
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace tavrin;
+using tavrin::test::Read_Bytes;
+using tavrin::test::TempDir;
+using tavrin::test::Write_Bytes;
+
+constexpr int kOpen = 2, kSave = 3, kTxt = 14, kRem = 15;
+
+QString Q(const fs::path& path) {
+    return QString::fromStdString(path.string());
+}
+
+Bytes Pattern(std::size_t size, int seed) {
+    Bytes bytes(size);
+    for (std::size_t i = 0; i < size; ++i)
+        bytes[i] = static_cast<std::uint8_t>(i * 7 + seed);
+    return bytes;
+}
+
+int Live_Frames() {
+    const QWidgetList widgets = QApplication::allWidgets();
+    return static_cast<int>(std::count_if(widgets.begin(), widgets.end(), [](QWidget* w) {
+        return qobject_cast<Dialog_Frame*>(w) != nullptr;
+    }));
+}
+
+// The names in a folder, recursively, relative to it.
+std::set<std::string> Files_In(const fs::path& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+        names.insert(fs::relative(entry.path(), folder).string());
+    return names;
+}
+
+// The number of the first line of a written listing.
+int First_Line_Number(const fs::path& listing) {
+    const Bytes bytes = Read_Bytes(listing);
+    std::istringstream text(std::string(bytes.begin(), bytes.end()));
+    int number = 0;
+    text >> number;
+    return number;
+}
+
+// What a dialog was shown with, seen from the user's side.
+struct Shown {
+    QString title, filter, filename;
+    bool save = false;
+    bool cancel_error = false;
+    bool owner_is_hidden_frame = false;
+};
+
+// The window's file commands on a map of our own, with a stand-in user: each dialog takes the
+// next choice (a path, or nullopt for Cancel), the input box the next answer.
+class FileCommandsTest : public ::testing::Test {
+protected:
+    FileCommandsTest() {
+        state.CharMap = Pattern(kMapSize, 3);
+        commands.Dialog().Set_Chooser([this](const clsCDEx& dialog, bool save) {
+            const auto* frame = qobject_cast<Dialog_Frame*>(dialog.hOwner);
+            shown.push_back({dialog.DialogTitle, dialog.Filter, dialog.Filename, save,
+                             dialog.CancelError,
+                             frame && !frame->isVisible() && frame->windowTitle() == "Form1"});
+            return choice ? std::optional(Q(*choice)) : std::nullopt;
+        });
+        commands.Set_Input_Box(
+            [this](const QString& prompt, const QString& title, const QString& default_answer) {
+                ++asked;
+                EXPECT_EQ(prompt, QStringLiteral("Numero de ligne de départ;"));
+                EXPECT_EQ(title, QStringLiteral("Numérotation:"));
+                EXPECT_EQ(default_answer, QStringLiteral("8000"));
+                return answer;
+            });
+    }
+
+    FileCommands::Outcome Run(int index, std::optional<fs::path> chosen,
+                              std::optional<QString> typed = QStringLiteral("8000")) {
+        choice = std::move(chosen);
+        answer = std::move(typed);
+        return commands.Run(index);
+    }
+
+    Bytes Loader_For(const Bytes& map) {
+        Bytes out;
+        EXPECT_TRUE(Loader_Bytes(Read_Bytes(Loader_Template_Path(state)), map, out).ok());
+        return out;
+    }
+
+    TempDir dir;
+    ModMain state;
+    FileCommands commands{state};
+    std::optional<fs::path> choice;
+    std::optional<QString> answer;
+    std::vector<Shown> shown;
+    int asked = 0;
+};
+
+TEST_F(FileCommandsTest, OpenReadsAtMostTheMapLength) {
+    for (const std::size_t size : {600u, 300u}) {
+        SCOPED_TRACE(size);
+        const Bytes before = Pattern(kMapSize, 3);
+        state.CharMap = before;
+        const Bytes file = Pattern(size, 100);
+        Write_Bytes(dir / "font.bin", file);
+
+        const auto outcome = Run(kOpen, dir / "font.bin");
+
+        EXPECT_FALSE(outcome.ended_early);
+        EXPECT_EQ(outcome.error, QString());
+        ASSERT_EQ(state.CharMap.size(), kMapSize);
+        const std::size_t read = std::min(size, kMapSize);
+        EXPECT_TRUE(std::equal(file.begin(), file.begin() + read, state.CharMap.begin()));
+        EXPECT_EQ(Read_Bytes(dir / "font.bin"), file);
+    }
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0].title, QStringLiteral("Load UDG character map..."));
+    EXPECT_EQ(shown[0].filter, QStringLiteral("UDG files (*.C;*.chr;*.bin)|*.c;*.bin;*.chr"));
+    EXPECT_EQ(shown[0].filename, QString());
+    EXPECT_FALSE(shown[0].save);
+    EXPECT_TRUE(shown[0].cancel_error);
+    EXPECT_TRUE(shown[0].owner_is_hidden_frame);
+    EXPECT_EQ(Live_Frames(), 0);
+}
+
+TEST_F(FileCommandsTest, OpenOfAMissingFileSaysSoAndKeepsTheMap) {
+    const Bytes before = state.CharMap;
+    const auto outcome = Run(kOpen, dir / "gone");
+
+    EXPECT_FALSE(outcome.ended_early);
+    EXPECT_TRUE(outcome.error.contains(Q(dir / "gone"))) << outcome.error.toStdString();
+    EXPECT_EQ(state.CharMap, before);
+    EXPECT_TRUE(Files_In(dir.path()).empty()); // no "gone.Chr" looked for or made either
+}
+
+TEST_F(FileCommandsTest, SaveReplacesALongerFileWithTheMap) {
+    Write_Bytes(dir / "set.chr", Pattern(1000, 9));
+    const auto outcome = Run(kSave, dir / "set.chr");
+
+    EXPECT_FALSE(outcome.ended_early);
+    EXPECT_EQ(outcome.error, QString());
+    EXPECT_EQ(Read_Bytes(dir / "set.chr"), state.CharMap);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].title, QStringLiteral("Save UDG character map..."));
+    EXPECT_EQ(shown[0].filter, QStringLiteral("UDG files (*.C;*.chr;*.bin)|*.c;*.bin;*.chr"));
+    EXPECT_TRUE(shown[0].save);
+}
+
+TEST_F(FileCommandsTest, CancelledDialogTouchesNothing) {
+    const struct {
+        int index;
+        const char* initial_name;
+    } cases[] = {{kOpen, ""}, {kSave, ""}, {kTxt, ""}, {kRem, "Loader.p"}};
+    Write_Bytes(dir / "keep.chr", {1, 2, 3});
+    const Bytes before = state.CharMap;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.index);
+        shown.clear();
+        const auto outcome = Run(c.index, std::nullopt);
+
+        EXPECT_TRUE(outcome.ended_early);
+        EXPECT_EQ(outcome.error, QString());
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].filename, QString::fromUtf8(c.initial_name));
+        EXPECT_TRUE(shown[0].owner_is_hidden_frame);
+        EXPECT_EQ(commands.Dialog().Filename, QString::fromUtf8(c.initial_name));
+        EXPECT_EQ(Live_Frames(), 0);
+    }
+    EXPECT_EQ(asked, 0);
+    EXPECT_EQ(state.CharMap, before);
+    EXPECT_EQ(Files_In(dir.path()), std::set<std::string>{"keep.chr"});
+    EXPECT_EQ(Read_Bytes(dir / "keep.chr"), (Bytes{1, 2, 3}));
+}
+
+TEST_F(FileCommandsTest, ExtensionGoesOnlyOnAFileNameWithoutADot) {
+    const struct {
+        int index;
+        const char* typed;
+        const char* written;
+    } cases[] = {
+        {kSave, "set", "set.Chr"},
+        {kSave, "set.bin", "set.bin"},
+        {kSave, "my.fonts/set", "my.fonts/set.Chr"},
+        {kSave, "my.fonts/set.chr", "my.fonts/set.chr"},
+        {kTxt, "chars", "chars.txt"},
+        {kTxt, "my.fonts/chars", "my.fonts/chars.txt"},
+        {kRem, "game", "game.p"},
+        {kRem, "Loader.P", "Loader.P"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const TempDir folder;
+        fs::create_directory(folder / "my.fonts");
+        const auto outcome = Run(c.index, folder / c.typed);
+
+        EXPECT_FALSE(outcome.ended_early);
+        EXPECT_EQ(outcome.error, QString());
+        EXPECT_EQ(commands.Dialog().Filename, Q(folder / c.written));
+        EXPECT_EQ(Files_In(folder.path()), (std::set<std::string>{"my.fonts", c.written}));
+    }
+}
+
+TEST_F(FileCommandsTest, OpenTakesANameWithoutADotAsTyped) {
+    const Bytes file = Pattern(kMapSize, 50);
+    Write_Bytes(dir / "plain", file);
+    const auto outcome = Run(kOpen, dir / "plain");
+
+    EXPECT_EQ(outcome.error, QString());
+    EXPECT_EQ(commands.Dialog().Filename, Q(dir / "plain"));
+    EXPECT_EQ(state.CharMap, file);
+}
+
+TEST_F(FileCommandsTest, ExportsWriteTheMapInTheirFormats) {
+    Write_Bytes(dir / "old.txt", Pattern(20000, 1));
+    Write_Bytes(dir / "old.p", Pattern(5000, 1));
+
+    ASSERT_EQ(Run(kTxt, dir / "old.txt", QStringLiteral("8000")).error, QString());
+    EXPECT_EQ(Read_Bytes(dir / "old.txt"), [&] {
+        const std::string text = Listing_Text(state.CharMap, 8000);
+        return Bytes(text.begin(), text.end());
+    }());
+    ASSERT_EQ(Run(kRem, dir / "old.p").error, QString());
+    EXPECT_EQ(Read_Bytes(dir / "old.p"), Loader_For(state.CharMap));
+
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0].title,
+              QStringLiteral(
+                  "Save UDG character map in stand-alone ZxBasic format ('Poke' used chars)..."));
+    EXPECT_EQ(shown[0].filter, QStringLiteral("ZxBASIC files (*.txt)|*.txt"));
+    EXPECT_EQ(
+        shown[1].title,
+        QStringLiteral("Save UDG character map in P file loader (in &h2000-&h2200 segment)..."));
+    EXPECT_EQ(shown[1].filter, QStringLiteral("ZxBASIC files (*.P)|*.P"));
+    EXPECT_EQ(shown[1].filename, QStringLiteral("Loader.p"));
+    EXPECT_EQ(asked, 1);
+}
+
+TEST_F(FileCommandsTest, AnswerGivesTheFirstLine) {
+    const struct {
+        const char* answer;
+        int first_line;
+    } cases[] = {
+        {"8000", 8000},   {"", 0},       {"100abc", 100},    {" 8 000", 8000},
+        {"7.5", 8},       {"8.5", 8},    {"8000.5", 8000},   {"-5", -5},
+        {"&H1F40", 8000}, {"1E3", 1000}, {"-32768", -32768},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer);
+        const auto outcome = Run(kTxt, dir / "list.txt", QString::fromUtf8(c.answer));
+        ASSERT_EQ(outcome.error, QString());
+        EXPECT_EQ(First_Line_Number(dir / "list.txt"), c.first_line);
+    }
+}
+
+TEST_F(FileCommandsTest, NoListingWithoutAUsableAnswer) {
+    const Bytes existing = Pattern(100, 4);
+    const struct {
+        std::optional<QString> answer;
+        bool cancelled;
+    } cases[] = {
+        {std::nullopt, true},
+        {QStringLiteral("32768"), false},
+        {QStringLiteral("-32769"), false},
+        {QStringLiteral("1E9"), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer.value_or("Cancel").toStdString());
+        for (const bool exists : {false, true}) {
+            fs::remove(dir / "list.txt");
+            if (exists)
+                Write_Bytes(dir / "list.txt", existing);
+            const auto outcome = Run(kTxt, dir / "list", c.answer);
+
+            EXPECT_EQ(outcome.ended_early, c.cancelled);
+            if (!c.cancelled) {
+                EXPECT_TRUE(outcome.error.contains(QStringLiteral("out of range")));
+                EXPECT_TRUE(outcome.error.contains(*c.answer));
+                EXPECT_TRUE(outcome.error.contains(Q(dir / "list.txt")));
+            } else {
+                EXPECT_EQ(outcome.error, QString());
+            }
+            EXPECT_EQ(fs::exists(dir / "list.txt"), exists);
+            if (exists) {
+                EXPECT_EQ(Read_Bytes(dir / "list.txt"), existing);
+            }
+        }
+    }
+}
+
+TEST_F(FileCommandsTest, OneDialogObjectTakesEachCommandsSettings) {
+    const clsCDEx* first = &commands.Dialog();
+    Write_Bytes(dir / "font.chr", Pattern(kMapSize, 8));
+    ASSERT_EQ(Run(kOpen, dir / "font.chr").error, QString());
+    ASSERT_EQ(Run(kTxt, std::nullopt).ended_early, true);
+
+    EXPECT_EQ(&commands.Dialog(), first);
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[1].title,
+              QStringLiteral(
+                  "Save UDG character map in stand-alone ZxBasic format ('Poke' used chars)..."));
+    EXPECT_EQ(shown[1].filter, QStringLiteral("ZxBASIC files (*.txt)|*.txt"));
+    EXPECT_EQ(shown[1].filename, QString());
+    EXPECT_TRUE(shown[1].save);
+}
+
+// The platform's input box, answered and cancelled as a user would.
+TEST_F(FileCommandsTest, PlatformInputBoxAsksForTheFirstLine) {
+    commands.Set_Input_Box(nullptr);
+    for (const bool accept : {true, false}) {
+        SCOPED_TRACE(accept);
+        fs::remove(dir / "list.txt");
+        bool seen = false;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+            if (!box) {
+                ADD_FAILURE() << "no input box";
+                if (auto* other = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+                    other->reject();
+                return;
+            }
+            seen = true;
+            EXPECT_EQ(box->windowTitle(), QStringLiteral("Numérotation:"));
+            EXPECT_EQ(box->labelText(), QStringLiteral("Numero de ligne de départ;"));
+            EXPECT_EQ(box->textValue(), QStringLiteral("8000"));
+            EXPECT_EQ(box->windowModality(), Qt::ApplicationModal);
+            box->setTextValue(QStringLiteral("100"));
+            accept ? box->accept() : box->reject();
+        });
+        const auto outcome = Run(kTxt, dir / "list.txt");
+
+        EXPECT_TRUE(seen);
+        EXPECT_EQ(outcome.ended_early, !accept);
+        EXPECT_EQ(outcome.error, QString());
+        ASSERT_EQ(fs::exists(dir / "list.txt"), accept);
+        if (accept) {
+            EXPECT_EQ(First_Line_Number(dir / "list.txt"), 100);
+        }
+    }
+}
+
+// A folder that is a regular file cannot take a file; the error names the target.
+TEST_F(FileCommandsTest, UnwritableTargetIsReportedAndTheMapKept) {
+    Write_Bytes(dir / "notes", {7});
+    const Bytes before = state.CharMap;
+    for (const int index : {kSave, kTxt, kRem}) {
+        SCOPED_TRACE(index);
+        const auto outcome = Run(index, dir / "notes" / "out");
+        EXPECT_FALSE(outcome.ended_early);
+        EXPECT_TRUE(outcome.error.contains(Q(dir / "notes"))) << outcome.error.toStdString();
+        EXPECT_EQ(Read_Bytes(dir / "notes"), Bytes{7});
+    }
+    EXPECT_EQ(state.CharMap, before);
+}
+
+// Without root's privileges an existing file of someone else's stays as it was.
+TEST_F(FileCommandsTest, FileTheUserMayNotWriteStaysAsItWas) {
+    const struct {
+        int index;
+        const char* name;
+    } cases[] = {{kSave, "kept.chr"}, {kTxt, "kept.txt"}, {kRem, "kept.p"}};
+    const Bytes existing = Pattern(700, 2);
+    for (const auto& c : cases) {
+        Write_Bytes(dir / c.name, existing);
+        tavrin::test::Make_Read_Only(dir / c.name);
+    }
+    const int failures = tavrin::test::Run_Unprivileged([&] {
+        int failed = 0;
+        for (const auto& c : cases) {
+            const auto outcome = Run(c.index, dir / c.name);
+            if (outcome.ended_early || !outcome.error.contains(Q(dir / c.name)))
+                ++failed;
+        }
+        return failed;
+    });
+    EXPECT_EQ(failures, 0);
+    for (const auto& c : cases)
+        EXPECT_EQ(Read_Bytes(dir / c.name), existing) << c.name;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,165 @@
+#include "ui/file_commands.h"
+
+#include "dialogs/Dialog_Frame.h"
+#include "dialogs/clsCDEx.h"
+#include "export/line_number.h"
+#include "export/listing.h"
+#include "export/loader.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QInputDialog>
+#include <QLineEdit>
+
+#include <filesystem>
+
+namespace tavrin {
+namespace {
+
+enum class Action { Open, Save, Listing, Loader };
+
+struct Command {
+    int index;
+    Action action;
+    const char* title;
+    const char* filter;
+    const char* initial_name;
+    const char* extension; // added to a chosen file name without "."; empty: none
+    const char* failure;   // heads the message when the file work fails
+};
+
+constexpr const char* kMapFilter = "UDG files (*.C;*.chr;*.bin)|*.c;*.bin;*.chr";
+
+constexpr Command kCommands[] = {
+    {2, Action::Open, "Load UDG character map...", kMapFilter, "", "",
+     "The character map was not loaded."},
+    {3, Action::Save, "Save UDG character map...", kMapFilter, "", ".Chr",
+     "The character map was not saved."},
+    {14, Action::Listing,
+     "Save UDG character map in stand-alone ZxBasic format ('Poke' used chars)...",
+     "ZxBASIC files (*.txt)|*.txt", "", ".txt", "The ZxBasic listing was not written."},
+    {15, Action::Loader, "Save UDG character map in P file loader (in &h2000-&h2200 segment)...",
+     "ZxBASIC files (*.P)|*.P", "Loader.p", ".p", "The P file loader was not written."},
+};
+
+const Command* Find_Command(int index) {
+    for (const Command& command : kCommands)
+        if (command.index == index)
+            return &command;
+    return nullptr;
+}
+
+// Only the file name counts: a "." in a folder name ("my.fonts/set") is no extension.
+QString With_Extension(const QString& path, const char* extension) {
+    if (*extension == '\0' || QFileInfo(path).fileName().contains(QLatin1Char('.')))
+        return path;
+    return path + QString::fromUtf8(extension);
+}
+
+std::filesystem::path To_Path(const QString& path) {
+    return std::filesystem::path(QFile::encodeName(path).toStdString());
+}
+
+std::optional<QString> Platform_Input_Box(const QString& prompt, const QString& title,
+                                          const QString& default_answer) {
+    bool ok = false;
+    // exec() is application modal: the editor window takes no clicks meanwhile.
+    const QString answer = QInputDialog::getText(QApplication::activeWindow(), title, prompt,
+                                                 QLineEdit::Normal, default_answer, &ok);
+    if (!ok)
+        return std::nullopt;
+    return answer;
+}
+
+FileCommands::Outcome Ended_Early() {
+    FileCommands::Outcome outcome;
+    outcome.ended_early = true;
+    return outcome;
+}
+
+FileCommands::Outcome Failed(QString message) {
+    FileCommands::Outcome outcome;
+    outcome.error = std::move(message);
+    return outcome;
+}
+
+} // namespace
+
+FileCommands::FileCommands(ModMain& state) : state_(state), input_box_(Platform_Input_Box) {}
+
+FileCommands::~FileCommands() = default;
+
+void FileCommands::Set_Input_Box(InputBox box) {
+    input_box_ = box ? std::move(box) : InputBox(Platform_Input_Box);
+}
+
+clsCDEx& FileCommands::Dialog() {
+    if (!dialog_)
+        dialog_ = std::make_unique<clsCDEx>();
+    return *dialog_;
+}
+
+FileCommands::Outcome FileCommands::Run(int index) {
+    const Command* command = Find_Command(index);
+    if (!command)
+        return Ended_Early();
+
+    clsCDEx& dialog = Dialog();
+    const QString initial_name = QString::fromUtf8(command->initial_name);
+    {
+        Dialog_Frame frame; // the dialog's hidden owner, for this dialog only
+        dialog.CancelError = true;
+        dialog.DialogTitle = QString::fromUtf8(command->title);
+        dialog.Filename = initial_name;
+        dialog.hOwner = &frame;
+        dialog.Filter = QString::fromUtf8(command->filter);
+        if (command->action == Action::Open)
+            dialog.ShowOpen();
+        else
+            dialog.ShowSave();
+        dialog.hOwner = nullptr; // the frame goes now
+    }
+    // A chosen file comes back with its folder, so the bare initial name means a cancel.
+    if (dialog.Filename == initial_name)
+        return Ended_Early();
+
+    dialog.Filename = With_Extension(dialog.Filename, command->extension);
+    const QString chosen = dialog.Filename;
+    const std::filesystem::path path = To_Path(chosen);
+    const QString failure = QString::fromUtf8(command->failure);
+
+    Status status = Status::Ok();
+    switch (command->action) {
+    case Action::Open:
+        status = Open_Map(state_, path);
+        break;
+    case Action::Save:
+        status = Save_Map(state_, path);
+        break;
+    case Action::Listing: {
+        const std::optional<QString> answer =
+            input_box_(QStringLiteral("Numero de ligne de départ;"),
+                       QStringLiteral("Numérotation:"), QStringLiteral("8000"));
+        // Cancel keeps the file the user may just have chosen to replace.
+        if (!answer)
+            return Ended_Early();
+        const std::optional<std::int16_t> first_line =
+            First_Line_From_Answer(answer->toStdString());
+        if (!first_line)
+            return Failed(QStringLiteral("The line number \"%1\" is out of range (-32768 to "
+                                         "32767): nothing was written to \"%2\".")
+                              .arg(*answer, chosen));
+        status = Save_Listing(state_.CharMap, path, *first_line);
+        break;
+    }
+    case Action::Loader:
+        status = Save_Loader(state_.CharMap, path, Loader_Template_Path(state_));
+        break;
+    }
+    if (!status)
+        return Failed(failure + QStringLiteral("\n\n") + QString::fromStdString(status.error()));
+    return {};
+}
+
+} // namespace tavrin
