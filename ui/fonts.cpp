@@ -8,7 +8,9 @@ QFont Courier_Font() {
     QFont font;
     font.setFamilies({QStringLiteral("Courier"), QStringLiteral("Courier New"),
                       QStringLiteral("Liberation Mono"), QStringLiteral("DejaVu Sans Mono")});
-    font.setStyleHint(QFont::TypeWriter);
+    // The captions are plain ASCII: no fallback fonts to look up for missing glyphs, which
+    // saves a costly font search at start-up.
+    font.setStyleHint(QFont::TypeWriter, QFont::NoFontMerging);
     font.setFixedPitch(true);
     font.setPointSizeF(9.75);
     return font;
@@ -20,7 +22,7 @@ QFont Tahoma_Bold_Font() {
     // captions keep to their boxes.
     font.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("Liberation Sans"),
                       QStringLiteral("DejaVu Sans")});
-    font.setStyleHint(QFont::SansSerif);
+    font.setStyleHint(QFont::SansSerif, QFont::NoFontMerging);
     font.setPointSizeF(9.75);
     font.setBold(true);
     return font;

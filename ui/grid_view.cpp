@@ -4,6 +4,7 @@
 #include "ui/twips.h"
 
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 
 namespace tavrin {
@@ -22,10 +23,12 @@ void PixelCell::Set_Colour(std::uint32_t colour) {
     update(contentsRect());
 }
 
-void PixelCell::paintEvent(QPaintEvent*) {
+void PixelCell::paintEvent(QPaintEvent* e) {
     QPainter p(this);
     p.fillRect(contentsRect(), To_QColor(colour_));
-    drawFrame(&p);
+    // A change of colour repaints the inside only; the border is drawn when it is exposed.
+    if (!contentsRect().contains(e->rect()))
+        drawFrame(&p);
 }
 
 void PixelCell::mousePressEvent(QMouseEvent* e) {

@@ -7,8 +7,10 @@
 
 namespace tavrin {
 
-RowCaptions::RowCaptions(QWidget* parent) : QGroupBox(parent) {
+RowCaptions::RowCaptions(QWidget* parent) : QFrame(parent) {
     setObjectName(QStringLiteral("Frame1"));
+    // An etched box: a frame without a caption needs no title font of its own.
+    setFrameStyle(QFrame::Box | QFrame::Sunken);
     const QFont font = Courier_Font();
     for (int r = 0; r < kGridRows; ++r) {
         auto* label = new QLabel(this);

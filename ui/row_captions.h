@@ -2,7 +2,7 @@
 
 #include "model/grid.h"
 
-#include <QGroupBox>
+#include <QFrame>
 
 #include <array>
 #include <string>
@@ -12,7 +12,7 @@ class QLabel;
 namespace tavrin {
 
 // Frame1 with the row captions pokes(0)..pokes(7).
-class RowCaptions : public QGroupBox {
+class RowCaptions : public QFrame {
 public:
     explicit RowCaptions(QWidget* parent);
 
