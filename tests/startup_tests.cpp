@@ -66,8 +66,9 @@ TEST(StartUp, ABrokenDefaultMapEndsTheProgramWithAMessageNamingTheFile) {
         EXPECT_LT(status, 126) << "the program did not run";
         const std::string err = Read_Text(dir / "stderr.txt");
         EXPECT_NE(err.find("ZX_Original.Chr"), std::string::npos) << err;
-        if (fault == Fault::Short)
+        if (fault == Fault::Short) {
             EXPECT_NE(err.find("511"), std::string::npos) << err;
+        }
     }
 }
 

@@ -263,9 +263,11 @@ TEST_F(UdgTest, CellClickedTwiceLeavesEverythingAsBefore) {
     EXPECT_EQ(state.CharMap, edited);
     Expect_Shows(c);
     EXPECT_NE(Thumbnail(c), thumbnail);
-    for (int i = 0; i < 64; ++i)
-        if (i != c)
+    for (int i = 0; i < 64; ++i) {
+        if (i != c) {
             EXPECT_EQ(Thumb(i)->icon().cacheKey(), icon_keys[i]) << "thumbnail " << i << " redrawn";
+        }
+    }
     EXPECT_EQ(Thumb(0), first_button.data()); // buttons are kept, not made anew
 
     Click(Cell(8 * 2 + 0));
@@ -392,8 +394,9 @@ TEST_F(UdgTest, EditingCommandsRewriteOnlyTheCurrentCharacter) {
         Expect_Shows(c);
 
         Click(Command(t.index));
-        if (t.twice_restores)
+        if (t.twice_restores) {
             EXPECT_EQ(state.CharMap, original);
+        }
         Expect_Shows(c);
     }
 }
