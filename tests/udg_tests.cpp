@@ -1,4 +1,5 @@
 // The editor window driven headless through its real widgets.
+#include "dialogs/clsCDEx.h"
 #include "model/charmap.h"
 #include "tests/support/test_support.h"
 #include "ui/command_bar.h"
@@ -20,7 +21,10 @@
 #include <array>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <set>
+
+namespace fs = std::filesystem;
 
 namespace tavrin {
 namespace {
@@ -437,6 +441,45 @@ TEST_F(UdgTest, PreviewAndThumbnailAgreeForEveryCharacter) {
         EXPECT_EQ(Preview(), Thumbnail(c)) << c;
         Expect_Shows(c);
     }
+}
+
+// The file commands run in the toolbar's frame: a cancel skips the refresh, a failure is told.
+TEST_F(UdgTest, FileCommandsTellFailuresAndSkipTheRefreshWhenCancelled) {
+    test::TempDir dir;
+    std::optional<QString> choice; // nullopt: the user cancels
+    udg->File_Commands().Dialog().Set_Chooser([&](const clsCDEx&, bool) { return choice; });
+    Select(7);
+    const Rows shown = Char_Of(state.CharMap, 7);
+    state.CharMap[8 * 7] ^= 0xFF; // a change the views are not told of: only a refresh shows it
+
+    for (int index : {UDG::kOpen, UDG::kSave, UDG::kTxt, UDG::kRem}) {
+        Click(Command(index));
+        EXPECT_EQ(Thumbnail(7), Picture_Of(shown)) << "refreshed after a cancel, index " << index;
+    }
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_TRUE(fs::is_empty(dir.path()));
+
+    const fs::path missing = dir / "missing.chr";
+    choice = QString::fromStdString(missing.string());
+    const Bytes before = state.CharMap;
+    Click(Command(UDG::kOpen));
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].contains(QString::fromStdString(missing.string())))
+        << messages[0].toStdString();
+    EXPECT_EQ(state.CharMap, before);
+    Expect_Shows(7); // the refresh ran
+
+    Bytes other(512);
+    for (std::size_t i = 0; i < other.size(); ++i)
+        other[i] = static_cast<std::uint8_t>(255 - i);
+    test::Write_Bytes(dir / "other.chr", other);
+    choice = QString::fromStdString((dir / "other.chr").string());
+    Click(Command(UDG::kOpen));
+    EXPECT_EQ(messages.size(), 1);
+    EXPECT_EQ(state.CharMap, other);
+    Expect_Shows(7);
+    for (int c = 0; c < 64; ++c)
+        EXPECT_EQ(Thumbnail(c), Picture_Of(Char_Of(other, c))) << c;
 }
 
 TEST(Icons, EveryPictureIsDrawnAndTellsItsCommandApart) {

@@ -35,7 +35,7 @@ QLabel* Make_Label(QWidget* parent, const char* name, const QString& text, QRect
 UDG::UDG(ModMain& state, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      state_(state) {
+      state_(state), file_commands_(state) {
     setObjectName(QStringLiteral("UDG"));
     setWindowTitle(QString::fromLatin1(kWindowCaption));
     setWindowIcon(Window_Icon());
@@ -190,8 +190,10 @@ void UDG::Toolbar2_ButtonClick(int index) {
 
 // OPEN, SAVE, TXT and REM; true when the command ended early, with no refresh after it.
 bool UDG::Run_File_Command(int index) {
-    (void)index;
-    return true; // wired to FileCommands
+    const FileCommands::Outcome outcome = file_commands_.Run(index);
+    if (!outcome.error.isEmpty())
+        message_sink_(outcome.error);
+    return outcome.ended_early;
 }
 
 } // namespace tavrin

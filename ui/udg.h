@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/charmap.h"
+#include "ui/file_commands.h"
 
 #include <QString>
 #include <QWidget>
@@ -50,6 +51,9 @@ public:
 
     const ModMain& State() const { return state_; }
 
+    // OPEN, SAVE, TXT and REM, with their dialog object; tests answer its dialogs.
+    FileCommands& File_Commands() { return file_commands_; }
+
     // Event handlers and the two view procedures.
     void HScroll1_Scroll();
     void HScroll1_Change();
@@ -66,6 +70,7 @@ private:
 
     ModMain& state_;
     Message_Sink message_sink_;
+    FileCommands file_commands_;
 
     CommandBar* toolbar2_;
     GridView* picture1_;
