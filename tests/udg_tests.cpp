@@ -510,11 +510,3 @@ TEST(Icons, EveryPictureIsDrawnAndTellsItsCommandApart) {
 
 } // namespace
 } // namespace tavrin
-
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}
