@@ -6,6 +6,8 @@
 // lines and lines starting with ';' are skipped. The codes must run 0 to 63 in order. Anything
 // else is an error: a message naming the file and line, exit status 1, and no output file.
 
+#include "model/fileio.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -119,33 +121,6 @@ std::vector<std::uint8_t> Parse(const std::string& text, std::optional<Parse_Err
     return map;
 }
 
-// Writes beside the target and renames, so a failed run leaves no half-written map behind.
-bool Write(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes,
-           std::string& reason) {
-    std::filesystem::path temp = path;
-    temp += ".part";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes.data()),
-                  static_cast<std::streamsize>(bytes.size()));
-        out.close();
-        if (!out) {
-            std::error_code ignored;
-            std::filesystem::remove(temp, ignored);
-            reason = "cannot write the file";
-            return false;
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(temp, path, ec);
-    if (ec) {
-        std::filesystem::remove(temp, ec);
-        reason = ec.message();
-        return false;
-    }
-    return true;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -174,9 +149,9 @@ int main(int argc, char** argv) {
                   << "\n";
         return 1;
     }
-    std::string reason;
-    if (!Write(target, map, reason)) {
-        std::cerr << "make_font: " << target.string() << ": " << reason << "\n";
+    // Written whole or not at all: a failed run leaves no half-written map behind.
+    if (const tavrin::Status written = tavrin::Write_File_Atomic(target, map); !written) {
+        std::cerr << "make_font: " << written.error() << "\n";
         return 1;
     }
     return 0;

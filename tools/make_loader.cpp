@@ -15,6 +15,8 @@
 // overwrites it on every export, but should the blank template itself be run, the screen keeps
 // readable characters instead of going blank once I points at 2000h.
 
+#include "model/fileio.h"
+
 #include <algorithm>
 #include <bit>
 #include <cstdint>
@@ -255,25 +257,10 @@ Bytes Read_Charset(const std::filesystem::path& path) {
     return bytes;
 }
 
-// Writes beside the target and renames, so a failed run leaves no half-written file behind.
+// Written whole or not at all: a failed run leaves no half-written template behind.
 void Write(const std::filesystem::path& path, const Bytes& bytes) {
-    std::filesystem::path temp = path;
-    temp += ".part";
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    std::error_code ec;
-    if (!out) {
-        std::filesystem::remove(temp, ec);
-        Fail("cannot write " + temp.string());
-    }
-    std::filesystem::rename(temp, path, ec);
-    if (ec) {
-        std::error_code ignored;
-        std::filesystem::remove(temp, ignored);
-        Fail("cannot write " + path.string() + ": " + ec.message());
-    }
+    if (const tavrin::Status written = tavrin::Write_File_Atomic(path, bytes); !written)
+        Fail(written.error());
 }
 
 } // namespace
