@@ -26,9 +26,8 @@ public:
     Outcome Run(int index);
 
     // The input box of TXT; nullopt is Cancel. Tests put their own answer here.
-    using InputBox = std::function<std::optional<QString>(const QString& prompt,
-                                                          const QString& title,
-                                                          const QString& default_answer)>;
+    using InputBox = std::function<std::optional<QString>(
+        const QString& prompt, const QString& title, const QString& default_answer)>;
     void Set_Input_Box(InputBox box);
 
     // The window's one dialog object, created at first use.
