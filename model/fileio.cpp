@@ -114,6 +114,10 @@ Status Write_File_Atomic(const fs::path& path, std::span<const std::uint8_t> dat
         return Status::Failure(File_Error("write", path, Reason(errno)));
 
     const mode_t mode = exists ? (existing.st_mode & 07777) : New_File_Mode();
+    // The replacement keeps the owner of the file it replaces where we may give it (as root).
+    if (exists && ::fchown(fd.get(), existing.st_uid, existing.st_gid) != 0) {
+        // Not ours to give: the file becomes the writer's, as any editor's save would.
+    }
     const bool written =
         Write_All(fd.get(), data) && ::fchmod(fd.get(), mode) == 0 && ::fsync(fd.get()) == 0;
     int error = errno;

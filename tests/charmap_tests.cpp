@@ -160,13 +160,20 @@ TEST_F(MapFiles, AnUnwritableTargetIsLeftUntouched) {
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 2);
 }
 
-TEST_F(MapFiles, SaveKeepsTheModeOfTheFileItReplacesAndWritesThroughLinks) {
+TEST_F(MapFiles, SaveKeepsTheModeAndOwnerOfTheFileItReplacesAndWritesThroughLinks) {
     Use_Default_Map(512);
     Write_Bytes(dir / "real.chr", Pattern(10, 0));
     fs::permissions(dir / "real.chr", fs::perms(0640));
+    const bool root = geteuid() == 0; // only root may hand a file to someone else
+    if (root) {
+        ASSERT_EQ(chown((dir / "real.chr").c_str(), 65534, 65534), 0);
+    }
     fs::create_symlink("real.chr", dir / "link.chr");
     ASSERT_TRUE(Save_Map(state, dir / "link.chr").ok());
     EXPECT_TRUE(fs::is_symlink(dir / "link.chr"));
     EXPECT_EQ(Read_Bytes(dir / "real.chr"), state.CharMap);
     EXPECT_EQ(fs::status(dir / "real.chr").permissions(), fs::perms(0640));
+    struct stat info {};
+    ASSERT_EQ(stat((dir / "real.chr").c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, root ? 65534u : geteuid());
 }
