@@ -22,7 +22,7 @@ fs::path Loader_Template_Path(const ModMain& m) {
     return m.AppDir / "DATAS" / "Blank-LOADER.BIN";
 }
 
-Status Load_Original(ModMain& m) {
+Status Read_Original(const ModMain& m, Bytes& out) {
     const fs::path path = Default_Map_Path(m);
     Bytes bytes;
     if (Status status = Read_File(path, bytes); !status)
@@ -31,17 +31,25 @@ Status Load_Original(ModMain& m) {
         return Status::Failure(File_Error("load", path,
                                           "the file holds " + std::to_string(bytes.size()) +
                                               " bytes; a character map needs 512"));
-    m.CharMap = std::move(bytes);
+    out = std::move(bytes);
+    return Status::Ok();
+}
+
+Status Load_Original(ModMain& m) {
+    return Read_Original(m, m.CharMap);
+}
+
+Status Open_Map(Bytes& map, const fs::path& path) {
+    Bytes bytes;
+    if (Status status = Read_File(path, bytes, map.size()); !status)
+        return status;
+    // A shorter file overwrites only its own length; the map never changes size.
+    std::ranges::copy(bytes, map.begin());
     return Status::Ok();
 }
 
 Status Open_Map(ModMain& m, const fs::path& path) {
-    Bytes bytes;
-    if (Status status = Read_File(path, bytes, m.CharMap.size()); !status)
-        return status;
-    // A shorter file overwrites only its own length; the map never changes size.
-    std::ranges::copy(bytes, m.CharMap.begin());
-    return Status::Ok();
+    return Open_Map(m.CharMap, path);
 }
 
 Status Save_Map(const ModMain& m, const fs::path& path) {

@@ -30,6 +30,10 @@ struct ModMain {
 std::filesystem::path Default_Map_Path(const ModMain& m);     // AppDir/DATAS/ZX_Original.Chr
 std::filesystem::path Loader_Template_Path(const ModMain& m); // AppDir/DATAS/Blank-LOADER.BIN
 
+// The default map file's bytes, whole. A missing, unreadable or short (< 512 bytes) file is a
+// failure and leaves out as it was.
+Status Read_Original(const ModMain& m, Bytes& out);
+
 // Replaces CharMap with the default map file, taking its length. A missing, unreadable or
 // short (< 512 bytes) file is a failure and leaves CharMap as it was.
 Status Load_Original(ModMain& m);
@@ -37,6 +41,8 @@ Status Load_Original(ModMain& m);
 // Overwrites CharMap from the start of the file, reading at most CharMap.size() bytes; the
 // length never changes. Nothing changes unless the file was read.
 Status Open_Map(ModMain& m, const std::filesystem::path& path);
+// The same over any map: the editor reads into a copy, so that the change can be undone.
+Status Open_Map(Bytes& map, const std::filesystem::path& path);
 
 // Writes every byte of CharMap; the file then holds exactly these bytes.
 Status Save_Map(const ModMain& m, const std::filesystem::path& path);

@@ -14,7 +14,9 @@ inline constexpr std::uint32_t kInk = 0x00000000;
 inline constexpr int kGridCells = 64;
 inline constexpr int kGridRows = 8;
 
-using CopyBuffer = std::array<std::uint8_t, 8>;
+// The 8 row bytes of one character, row 0 (top) first.
+using CharRows = std::array<std::uint8_t, 8>;
+using CopyBuffer = CharRows;
 
 // The 8x8 working picture of one character: cell k is row k / 8, column k % 8 (column 0 = bit 7).
 struct EditGrid {

@@ -147,3 +147,79 @@ TEST(PasteChar, AnUnfilledBufferClears) {
     Paste_Char(map, 7, CopyBuffer{});
     EXPECT_EQ(Rows_Of(map, 7), Rows{});
 }
+
+// The letter F rolled and turned; only its own 8 bytes change.
+TEST(RollAndRotate, WorkedExample) {
+    const Rows f{0x00, 0x7E, 0x40, 0x7C, 0x40, 0x40, 0x40, 0x00};
+    struct Case {
+        const char* name;
+        std::function<void(Map&, int)> apply;
+        Rows expected;
+    };
+    const Case cases[] = {
+        {"up",
+         [](Map& m, int c) { Roll_Char(m, c, Roll::Up); },
+         {0x7E, 0x40, 0x7C, 0x40, 0x40, 0x40, 0x00, 0x00}},
+        {"down",
+         [](Map& m, int c) { Roll_Char(m, c, Roll::Down); },
+         {0x00, 0x00, 0x7E, 0x40, 0x7C, 0x40, 0x40, 0x40}},
+        {"left",
+         [](Map& m, int c) { Roll_Char(m, c, Roll::Left); },
+         {0x00, 0xFC, 0x80, 0xF8, 0x80, 0x80, 0x80, 0x00}},
+        {"right",
+         [](Map& m, int c) { Roll_Char(m, c, Roll::Right); },
+         {0x00, 0x3F, 0x20, 0x3E, 0x20, 0x20, 0x20, 0x00}},
+        // The stem becomes the top row, the bars hang from the right.
+        {"clockwise",
+         [](Map& m, int c) { Rotate_Char(m, c, true); },
+         {0x00, 0x7E, 0x0A, 0x0A, 0x0A, 0x0A, 0x02, 0x00}},
+        {"anticlockwise",
+         [](Map& m, int c) { Rotate_Char(m, c, false); },
+         {0x00, 0x40, 0x50, 0x50, 0x50, 0x50, 0x7E, 0x00}},
+    };
+    for (const Case& c : cases) {
+        Map map = Patterned_Map();
+        std::copy(f.begin(), f.end(), map.begin() + 16);
+        Map expected = map;
+        std::copy(c.expected.begin(), c.expected.end(), expected.begin() + 16);
+        c.apply(map, 2);
+        EXPECT_EQ(map, expected) << c.name;
+    }
+}
+
+// A pixel that leaves one edge comes back at the other: nothing is ever lost.
+TEST(RollAndRotate, WrapAroundAndQuarterTurnsComposeAsExpected) {
+    const auto roll = [](Roll d) { return [d](Map& m, int c) { Roll_Char(m, c, d); }; };
+    const auto turn = [](bool cw) { return [cw](Map& m, int c) { Rotate_Char(m, c, cw); }; };
+    struct Identity {
+        const char* name;
+        std::vector<std::function<void(Map&, int)>> steps;
+    };
+    std::vector<Identity> identities = {
+        {"up then down", {roll(Roll::Up), roll(Roll::Down)}},
+        {"left then right", {roll(Roll::Left), roll(Roll::Right)}},
+        {"clockwise then anticlockwise", {turn(true), turn(false)}},
+        {"four quarter turns", {turn(true), turn(true), turn(true), turn(true)}},
+    };
+    for (Roll d : {Roll::Up, Roll::Down, Roll::Left, Roll::Right})
+        identities.push_back({"eight rolls one way", std::vector(8, std::function(roll(d)))});
+    for (const Identity& identity : identities)
+        for (int c : {0, 17, 63}) {
+            Map map = Patterned_Map();
+            const Map before = map;
+            for (const auto& step : identity.steps)
+                step(map, c);
+            EXPECT_EQ(map, before) << identity.name << ", char " << c;
+        }
+
+    // Two quarter turns are the half turn that mirror and flip make together.
+    for (int c = 0; c < 64; ++c) {
+        Map turned = Patterned_Map();
+        Map half = turned;
+        Rotate_Char(turned, c, true);
+        Rotate_Char(turned, c, true);
+        Mirror_Char(half, c);
+        Flip_Char(half, c);
+        EXPECT_EQ(turned, half) << c;
+    }
+}
