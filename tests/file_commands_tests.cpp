@@ -5,6 +5,7 @@
 #include "export/listing.h"
 #include "export/loader.h"
 #include "tests/support/test_support.h"
+#include "ui/document.h"
 
 #include <QApplication>
 #include <QInputDialog>
@@ -117,7 +118,8 @@ protected:
 
     TempDir dir;
     ModMain state;
-    FileCommands commands{state};
+    Document document{state};
+    FileCommands commands{document};
     std::optional<fs::path> choice;
     std::optional<QString> answer;
     std::vector<Shown> shown;

@@ -5,6 +5,7 @@
 #include "export/line_number.h"
 #include "export/listing.h"
 #include "export/loader.h"
+#include "ui/document.h"
 
 #include <QApplication>
 #include <QFile>
@@ -86,7 +87,8 @@ FileCommands::Outcome Failed(QString message) {
 
 } // namespace
 
-FileCommands::FileCommands(ModMain& state) : state_(state), input_box_(Platform_Input_Box) {}
+FileCommands::FileCommands(Document& document)
+    : document_(document), state_(document.State()), input_box_(Platform_Input_Box) {}
 
 FileCommands::~FileCommands() = default;
 
@@ -131,11 +133,19 @@ FileCommands::Outcome FileCommands::Run(int index) {
 
     Status status = Status::Ok();
     switch (command->action) {
-    case Action::Open:
-        status = Open_Map(state_, path);
+    case Action::Open: {
+        Bytes map = state_.CharMap;
+        status = Open_Map(map, path);
+        if (status) {
+            document_.Replace_Map(std::move(map), QStringLiteral("Open"));
+            document_.Mark_Saved();
+        }
         break;
+    }
     case Action::Save:
         status = Save_Map(state_, path);
+        if (status)
+            document_.Mark_Saved();
         break;
     case Action::Listing: {
         const std::optional<QString> answer =

@@ -11,6 +11,7 @@
 namespace tavrin {
 
 class clsCDEx;
+class Document;
 
 // OPEN, SAVE, TXT and REM: Toolbar2 Index 2, 3, 14 and 15.
 class FileCommands {
@@ -20,7 +21,8 @@ public:
         QString error;            // non-empty: what to tell the user; the map is as it was
     };
 
-    explicit FileCommands(ModMain& state);
+    // OPEN replaces the document's map as one undoable step; OPEN and SAVE mark it saved.
+    explicit FileCommands(Document& document);
     ~FileCommands();
 
     Outcome Run(int index);
@@ -34,6 +36,7 @@ public:
     clsCDEx& Dialog();
 
 private:
+    Document& document_;
     ModMain& state_;
     std::unique_ptr<clsCDEx> dialog_;
     InputBox input_box_;

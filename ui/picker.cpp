@@ -2,6 +2,7 @@
 
 #include "ui/twips.h"
 
+#include <QContextMenuEvent>
 #include <QIcon>
 #include <QToolButton>
 
@@ -38,6 +39,13 @@ QToolButton* Picker::Button(int index) const {
     if (index < 1 || index > kButtons)
         return nullptr;
     return buttons_[static_cast<std::size_t>(index - 1)];
+}
+
+void Picker::contextMenuEvent(QContextMenuEvent* e) {
+    const auto it = std::ranges::find_if(
+        buttons_, [e](const QToolButton* b) { return b->geometry().contains(e->pos()); });
+    const int index = it == buttons_.end() ? 0 : static_cast<int>(it - buttons_.begin()) + 1;
+    emit menuRequested(index, e->globalPos());
 }
 
 void Picker::Draw_Thumbnail(std::span<const std::uint8_t, 8> rows) {

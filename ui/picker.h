@@ -32,6 +32,11 @@ public:
 
 signals:
     void buttonClicked(int index);
+    // A right click over button index (0 between buttons).
+    void menuRequested(int index, QPoint global_position);
+
+protected:
+    void contextMenuEvent(QContextMenuEvent* e) override;
 
 private:
     void Draw_Thumbnail(std::span<const std::uint8_t, 8> rows);

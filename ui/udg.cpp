@@ -1,6 +1,7 @@
 #include "ui/udg.h"
 
 #include "ui/command_bar.h"
+#include "ui/editor_actions.h"
 #include "ui/fonts.h"
 #include "ui/grid_view.h"
 #include "ui/icons.h"
@@ -10,7 +11,12 @@
 #include "ui/shape.h"
 #include "ui/twips.h"
 
+#include <QAction>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QMenu>
 #include <QMessageBox>
 #include <QScrollBar>
 
@@ -30,12 +36,19 @@ QLabel* Make_Label(QWidget* parent, const char* name, const QString& text, QRect
     return label;
 }
 
+CharRows Grid_Rows(const EditGrid& grid) {
+    CharRows rows{};
+    for (int r = 0; r < kGridRows; ++r)
+        rows[static_cast<std::size_t>(r)] = Grid_Row(grid, r);
+    return rows;
+}
+
 } // namespace
 
 UDG::UDG(ModMain& state, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      state_(state), file_commands_(state) {
+      state_(state), document_(state), edits_(document_), file_commands_(document_) {
     setObjectName(QStringLiteral("UDG"));
     setWindowTitle(QString::fromLatin1(kWindowCaption));
     setWindowIcon(Window_Icon());
@@ -44,6 +57,21 @@ UDG::UDG(ModMain& state, QWidget* parent)
 
     message_sink_ = [this](const QString& text) {
         QMessageBox::warning(this, windowTitle(), text);
+    };
+    close_question_ = [this] {
+        QMessageBox box(QMessageBox::Warning, windowTitle(),
+                        QStringLiteral("The character map has changes that are not saved."),
+                        QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
+        box.setInformativeText(QStringLiteral("Save them before closing?"));
+        box.setDefaultButton(QMessageBox::Save);
+        switch (box.exec()) {
+        case QMessageBox::Save:
+            return Close_Answer::kSave;
+        case QMessageBox::Discard:
+            return Close_Answer::kDiscard;
+        default:
+            return Close_Answer::kCancel;
+        }
     };
 
     // Created back to front: each shape lies beneath the control it frames.
@@ -88,20 +116,116 @@ UDG::UDG(ModMain& state, QWidget* parent)
     toolbar1_ = new Picker(this);
     toolbar1_->move(Px(30), Px(3885));
 
+    actions_ = new EditorActions(this, document_.Undo_Stack());
+
     connect(hscroll1_, &QScrollBar::sliderMoved, this, [this] { HScroll1_Scroll(); });
     connect(hscroll1_, &QScrollBar::valueChanged, this, [this] { HScroll1_Change(); });
-    connect(picture1_, &GridView::cellClicked, this, [this](int k) { Pixel_Click(k); });
+    connect(picture1_, &GridView::strokeStarted, this, [this](int k) {
+        document_.Begin_Stroke();
+        Pixel_Click(k);
+        stroke_colour_ = state_.Grid.cells[static_cast<std::size_t>(k)];
+        if (picture1_->Cursor() >= 0)
+            picture1_->Set_Cursor(k);
+    });
+    connect(picture1_, &GridView::strokeEntered, this, [this](int k) { Stroke_Enter(k); });
+    connect(picture1_, &GridView::strokeEnded, this, [this] { document_.End_Stroke(); });
+    connect(picture1_, &GridView::menuRequested, this, [this](QPoint at) { Show_Menu(at); });
     connect(toolbar1_, &Picker::buttonClicked, this, [this](int i) { Toolbar1_ButtonClick(i); });
+    connect(toolbar1_, &Picker::menuRequested, this, [this](int i, QPoint at) {
+        if (i >= 1)
+            Toolbar1_ButtonClick(i); // the menu acts on the character right-clicked
+        Show_Menu(at);
+    });
     connect(toolbar2_, &CommandBar::buttonClicked, this,
             [this](int i) { Toolbar2_ButtonClick(i); });
 
+    // Every change of the map, whatever made it, reaches the views from here.
+    connect(&document_, &Document::charChanged, this, [this](int c) {
+        init_ascii(64);
+        if (c == state_.CurChar)
+            Paint_Char();
+    });
+    connect(&document_, &Document::mapReplaced, this, [this] {
+        init_ascii(64);
+        Paint_Char();
+    });
+    connect(&document_, &Document::historyStepped, this, [this](int c) { Select(c); });
+
+    Wire_Actions();
     Form_Load();
 }
+
+UDG::~UDG() = default;
 
 void UDG::Form_Load() {
     HScroll1_Scroll();
     toolbar2_->Set_Enabled(kPaste, false); // until the first COPY
+    actions_->Action(EditorActions::kPaste)->setEnabled(false);
     init_ascii(64);
+}
+
+void UDG::Wire_Actions() {
+    using A = EditorActions;
+    const auto on = [this](A::Id id, auto handler) {
+        connect(actions_->Action(id), &QAction::triggered, this, handler);
+    };
+    const auto button = [this, &on](A::Id id, int index) {
+        on(id, [this, index] { Toolbar2_ButtonClick(index); });
+    };
+    button(A::kNew, kNew);
+    button(A::kOpen, kOpen);
+    button(A::kSave, kSave);
+    button(A::kCopy, kCopy);
+    button(A::kPaste, kPaste);
+    button(A::kDelete, kDel);
+    button(A::kInvert, kInv);
+    button(A::kMirror, kSh);
+    button(A::kFlip, kSv);
+
+    const auto transform = [this, &on](A::Id id, CharEdits::Transform_Fn fn) {
+        on(id, [this, id, fn] {
+            edits_.Transform(state_.CurChar, fn, actions_->Action(id)->text().remove('&'));
+        });
+    };
+    const auto roll = [](Roll d) {
+        return [d](std::span<std::uint8_t> m, int c) { Roll_Char(m, c, d); };
+    };
+    const auto rotate = [](bool clockwise) {
+        return [clockwise](std::span<std::uint8_t> m, int c) { Rotate_Char(m, c, clockwise); };
+    };
+    transform(A::kRollUp, roll(Roll::Up));
+    transform(A::kRollDown, roll(Roll::Down));
+    transform(A::kRollLeft, roll(Roll::Left));
+    transform(A::kRollRight, roll(Roll::Right));
+    transform(A::kRotateClockwise, rotate(true));
+    transform(A::kRotateAnticlockwise, rotate(false));
+
+    on(A::kCopyText,
+       [this] { QGuiApplication::clipboard()->setText(edits_.Copy_Text(state_.CurChar)); });
+    on(A::kPasteText,
+       [this] { Report(edits_.Paste_Text(state_.CurChar, QGuiApplication::clipboard()->text())); });
+    on(A::kRevertToOriginal, [this] { Report(edits_.Revert_To_Original(state_.CurChar)); });
+    on(A::kRevertToSaved, [this] { edits_.Revert_To_Saved(state_.CurChar); });
+
+    // Through the scroll bar, as its arrows and its ends do.
+    const auto scroll = [this, &on](A::Id id, QAbstractSlider::SliderAction action) {
+        on(id, [this, action] { hscroll1_->triggerAction(action); });
+    };
+    scroll(A::kPrevious, QAbstractSlider::SliderSingleStepSub);
+    scroll(A::kNext, QAbstractSlider::SliderSingleStepAdd);
+    scroll(A::kFirst, QAbstractSlider::SliderToMinimum);
+    scroll(A::kLast, QAbstractSlider::SliderToMaximum);
+
+    on(A::kCursorLeft, [this] { Move_Cursor(-1, 0); });
+    on(A::kCursorRight, [this] { Move_Cursor(1, 0); });
+    on(A::kCursorUp, [this] { Move_Cursor(0, -1); });
+    on(A::kCursorDown, [this] { Move_Cursor(0, 1); });
+    on(A::kToggleCell, [this] {
+        if (picture1_->Cursor() < 0)
+            Move_Cursor(0, 0); // shows where the next Space will draw
+        else
+            Pixel_Click(picture1_->Cursor());
+    });
 }
 
 // The thumb's place: while it is dragged that is where it stands, not yet the value.
@@ -138,23 +262,57 @@ void UDG::Toolbar1_ButtonClick(int index) {
     HScroll1_Change();
 }
 
+void UDG::Select(int c) {
+    Toolbar1_ButtonClick(c + 1);
+}
+
+// The cell toggles and the grid goes back into the map, as one step; the document's signal
+// then brings the grid, the captions, the preview and the picker in line.
 void UDG::Pixel_Click(int index) {
     Toggle_Cell(state_.Grid, index);
-    Store_Char(state_.Grid, state_.CharMap, state_.CurChar);
-    picture1_->Show(state_.Grid);
-    frame1_->Show(state_.Grid);
-    Paint_Preview();
-    init_ascii(64);
+    document_.Set_Char(state_.CurChar, Grid_Rows(state_.Grid), QStringLiteral("Draw"));
+}
+
+// A cell the stroke passes over takes the colour its first cell took.
+void UDG::Stroke_Enter(int index) {
+    auto& cell = state_.Grid.cells[static_cast<std::size_t>(index)];
+    if (cell == stroke_colour_)
+        return;
+    cell = stroke_colour_;
+    document_.Set_Char(state_.CurChar, Grid_Rows(state_.Grid), QStringLiteral("Draw"));
+}
+
+void UDG::Move_Cursor(int dx, int dy) {
+    const int k = std::max(picture1_->Cursor(), 0);
+    const int row = std::clamp(k / 8 + dy, 0, 7);
+    const int col = std::clamp(k % 8 + dx, 0, 7);
+    picture1_->Set_Cursor(8 * row + col);
+}
+
+void UDG::Show_Menu(QPoint global_position) {
+    actions_->Context_Menu()->popup(global_position);
+}
+
+void UDG::Report(const Status& status) {
+    if (!status)
+        message_sink_(QString::fromStdString(status.error()));
 }
 
 void UDG::Toolbar2_ButtonClick(int index) {
     const int c = state_.CurChar;
+    const auto transform = [this, c](const CharEdits::Transform_Fn& fn, const char* text) {
+        edits_.Transform(c, fn, QString::fromLatin1(text));
+    };
     switch (index) {
-    case kNew:
+    case kNew: {
         // A default map that cannot be read is reported, and the drawing is kept.
-        if (Status status = Load_Original(state_); !status)
-            message_sink_(QString::fromStdString(status.error()));
+        Bytes original;
+        if (Status status = Read_Original(state_, original); !status)
+            Report(status);
+        else
+            document_.Replace_Map(std::move(original), QStringLiteral("New"));
         break;
+    }
     case kOpen:
     case kSave:
     case kTxt:
@@ -165,21 +323,23 @@ void UDG::Toolbar2_ButtonClick(int index) {
     case kCopy:
         Copy_Char(state_.Grid, state_.CopyBuf);
         toolbar2_->Set_Enabled(kPaste, true);
+        actions_->Action(EditorActions::kPaste)->setEnabled(true);
         break;
     case kPaste:
-        Paste_Char(state_.CharMap, c, state_.CopyBuf);
+        transform([this](std::span<std::uint8_t> m, int at) { Paste_Char(m, at, state_.CopyBuf); },
+                  "Paste");
         break;
     case kDel:
-        Clear_Char(state_.CharMap, c);
+        transform(Clear_Char, "Delete");
         break;
     case kInv:
-        Invert_Char(state_.CharMap, c);
+        transform(Invert_Char, "Invert");
         break;
     case kSh:
-        Mirror_Char(state_.CharMap, c);
+        transform(Mirror_Char, "Mirror");
         break;
     case kSv:
-        Flip_Char(state_.CharMap, c);
+        transform(Flip_Char, "Flip");
         break;
     default: // a gap: no command, the refresh still runs
         break;
@@ -194,6 +354,30 @@ bool UDG::Run_File_Command(int index) {
     if (!outcome.error.isEmpty())
         message_sink_(outcome.error);
     return outcome.ended_early;
+}
+
+// Closing with unsaved work asks once; a clean map closes at once.
+void UDG::closeEvent(QCloseEvent* e) {
+    if (!document_.Is_Modified()) {
+        e->accept();
+        return;
+    }
+    switch (close_question_()) {
+    case Close_Answer::kDiscard:
+        e->accept();
+        break;
+    case Close_Answer::kCancel:
+        e->ignore();
+        break;
+    case Close_Answer::kSave:
+        // Cancelled or failed, SAVE leaves the work unsaved, and the window open.
+        Toolbar2_ButtonClick(kSave);
+        if (document_.Is_Modified())
+            e->ignore();
+        else
+            e->accept();
+        break;
+    }
 }
 
 } // namespace tavrin

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "model/charmap.h"
+#include "ui/char_edits.h"
+#include "ui/document.h"
 #include "ui/file_commands.h"
 
 #include <QString>
@@ -9,11 +11,13 @@
 #include <functional>
 
 class QLabel;
+class QMenu;
 class QScrollBar;
 
 namespace tavrin {
 
 class CommandBar;
+class EditorActions;
 class GridView;
 class Picker;
 class Preview;
@@ -22,8 +26,8 @@ class Shape;
 
 inline constexpr char kWindowCaption[] = "Tavrin factory. v102";
 
-// The editor window. It wires the views to the program state, which its owner keeps and
-// which must outlive it; the views only show that state and report the user's clicks.
+// The editor window. It wires the views to the document, whose map its owner keeps and which
+// must outlive it; the views only show that state and report the user's clicks and keys.
 class UDG : public QWidget {
     Q_OBJECT
 public:
@@ -42,14 +46,22 @@ public:
         kRem = 15,
     };
 
-    // state.CharMap must already hold the default map.
+    // state.CharMap must already hold the default map; it is the saved state to begin with.
     explicit UDG(ModMain& state, QWidget* parent = nullptr);
+    ~UDG() override;
 
     // Every message the window shows goes through here; a warning box by default.
     using Message_Sink = std::function<void(const QString& text)>;
     void Set_Message_Sink(Message_Sink sink) { message_sink_ = std::move(sink); }
 
+    // What closing with unsaved work asks; a question box by default. Tests answer it.
+    enum class Close_Answer { kSave, kDiscard, kCancel };
+    using Close_Question = std::function<Close_Answer()>;
+    void Set_Close_Question(Close_Question question) { close_question_ = std::move(question); }
+
     const ModMain& State() const { return state_; }
+    Document& Doc() { return document_; }
+    EditorActions& Actions() { return *actions_; }
 
     // OPEN, SAVE, TXT and REM, with their dialog object; tests answer its dialogs.
     FileCommands& File_Commands() { return file_commands_; }
@@ -64,13 +76,27 @@ public:
     void Pixel_Click(int index);
     void Toolbar2_ButtonClick(int index);
 
+protected:
+    void closeEvent(QCloseEvent* e) override;
+
 private:
     void Form_Load();
     bool Run_File_Command(int index);
+    void Wire_Actions();
+    void Select(int c);
+    void Stroke_Enter(int index);
+    void Move_Cursor(int dx, int dy);
+    void Show_Menu(QPoint global_position);
+    void Report(const Status& status);
 
     ModMain& state_;
+    Document document_;
+    CharEdits edits_;
     Message_Sink message_sink_;
+    Close_Question close_question_;
     FileCommands file_commands_;
+    EditorActions* actions_;
+    std::uint32_t stroke_colour_ = kInk; // what the cells of the stroke under way become
 
     CommandBar* toolbar2_;
     GridView* picture1_;

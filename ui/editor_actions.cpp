@@ -1,0 +1,123 @@
+#include "ui/editor_actions.h"
+
+#include <QAction>
+#include <QKeySequence>
+#include <QMenu>
+#include <QUndoStack>
+#include <QWidget>
+
+#include <initializer_list>
+
+namespace tavrin {
+namespace {
+
+struct Entry {
+    EditorActions::Id id;
+    const char* text;
+    QList<QKeySequence> keys;
+};
+
+QList<QKeySequence> Keys(QKeySequence::StandardKey standard) {
+    return QKeySequence::keyBindings(standard);
+}
+
+QList<QKeySequence> Keys(std::initializer_list<QKeyCombination> combinations) {
+    QList<QKeySequence> keys;
+    for (QKeyCombination combination : combinations)
+        keys << QKeySequence(combination);
+    return keys;
+}
+
+// keys, then those of wanted that it lacks: the platform's own first, ours as well.
+QList<QKeySequence> With(QList<QKeySequence> keys, std::initializer_list<QKeyCombination> wanted) {
+    for (QKeyCombination combination : wanted)
+        if (!keys.contains(QKeySequence(combination)))
+            keys << QKeySequence(combination);
+    return keys;
+}
+
+} // namespace
+
+EditorActions::EditorActions(QWidget* window, QUndoStack* undo_stack) : QObject(window) {
+    using Qt::Key;
+    constexpr auto ctrl = Qt::ControlModifier;
+    constexpr auto shift = Qt::ShiftModifier;
+    const Entry entries[] = {
+        {kNew, "&New", Keys(QKeySequence::New)},
+        {kOpen, "&Open…", Keys(QKeySequence::Open)},
+        {kSave, "&Save…", Keys(QKeySequence::Save)},
+        {kCopy, "&Copy", Keys(QKeySequence::Copy)},
+        {kPaste, "&Paste", Keys(QKeySequence::Paste)},
+        {kDelete, "&Delete", Keys(QKeySequence::Delete)},
+        {kInvert, "&Invert", Keys({ctrl | Key::Key_I})},
+        {kMirror, "&Mirror (left to right)", Keys({QKeyCombination(Key::Key_H)})},
+        {kFlip, "&Flip (top to bottom)", Keys({QKeyCombination(Key::Key_V)})},
+        {kRollUp, "Roll &up", Keys({shift | Key::Key_Up})},
+        {kRollDown, "Roll do&wn", Keys({shift | Key::Key_Down})},
+        {kRollLeft, "Roll &left", Keys({shift | Key::Key_Left})},
+        {kRollRight, "Roll &right", Keys({shift | Key::Key_Right})},
+        {kRotateClockwise, "Rotate &clockwise", Keys({QKeyCombination(Key::Key_R)})},
+        {kRotateAnticlockwise, "Rotate &anticlockwise", Keys({shift | Key::Key_R})},
+        {kCopyText, "Copy as &text", Keys({ctrl | shift | Key::Key_C})},
+        {kPasteText, "Paste te&xt", Keys({ctrl | shift | Key::Key_V})},
+        {kRevertToOriginal, "Revert to ZX81 character", {}},
+        {kRevertToSaved, "Revert to saved", {}},
+        {kPrevious, "&Previous character", Keys({QKeyCombination(Key::Key_PageUp)})},
+        {kNext, "&Next character", Keys({QKeyCombination(Key::Key_PageDown)})},
+        {kFirst, "&First character", Keys({QKeyCombination(Key::Key_Home)})},
+        {kLast, "&Last character", Keys({QKeyCombination(Key::Key_End)})},
+        {kCursorLeft, "Cursor &left", Keys({QKeyCombination(Key::Key_Left)})},
+        {kCursorRight, "Cursor &right", Keys({QKeyCombination(Key::Key_Right)})},
+        {kCursorUp, "Cursor &up", Keys({QKeyCombination(Key::Key_Up)})},
+        {kCursorDown, "Cursor &down", Keys({QKeyCombination(Key::Key_Down)})},
+        {kToggleCell, "&Toggle the cell", Keys({QKeyCombination(Key::Key_Space)})},
+    };
+    for (const Entry& entry : entries) {
+        auto* action = new QAction(QString::fromUtf8(entry.text), this);
+        action->setShortcuts(entry.keys);
+        action->setShortcutContext(Qt::WindowShortcut);
+        actions_[static_cast<std::size_t>(entry.id)] = action;
+    }
+    Action(kRevertToOriginal)
+        ->setStatusTip(QStringLiteral("The character as in the ZX81's own set"));
+    Action(kRevertToSaved)
+        ->setStatusTip(QStringLiteral("The character as when the map was last opened or saved"));
+
+    undo_ = undo_stack->createUndoAction(this, QStringLiteral("&Undo"));
+    undo_->setShortcuts(Keys(QKeySequence::Undo));
+    redo_ = undo_stack->createRedoAction(this, QStringLiteral("&Redo"));
+    redo_->setShortcuts(
+        With(Keys(QKeySequence::Redo), {ctrl | Key::Key_Y, ctrl | shift | Key::Key_Z}));
+    for (QAction* action : {undo_, redo_})
+        action->setShortcutContext(Qt::WindowShortcut);
+
+    window->addActions({undo_, redo_});
+    for (QAction* action : actions_)
+        window->addAction(action);
+
+    menu_ = new QMenu(window);
+    menu_->setObjectName(QStringLiteral("ContextMenu"));
+    menu_->addActions({undo_, redo_});
+    menu_->addSeparator();
+    menu_->addActions({Action(kNew), Action(kOpen), Action(kSave)});
+    menu_->addSeparator();
+    menu_->addActions({Action(kCopy), Action(kPaste), Action(kDelete)});
+    menu_->addSeparator();
+    menu_->addActions({Action(kInvert), Action(kMirror), Action(kFlip)});
+    QMenu* roll = menu_->addMenu(QStringLiteral("R&oll and rotate"));
+    roll->addActions({Action(kRollUp), Action(kRollDown), Action(kRollLeft), Action(kRollRight)});
+    roll->addSeparator();
+    roll->addActions({Action(kRotateClockwise), Action(kRotateAnticlockwise)});
+    menu_->addSeparator();
+    menu_->addActions({Action(kCopyText), Action(kPasteText)});
+    menu_->addSeparator();
+    menu_->addActions({Action(kRevertToOriginal), Action(kRevertToSaved)});
+    menu_->addSeparator();
+    QMenu* go = menu_->addMenu(QStringLiteral("&Go to"));
+    go->addActions({Action(kPrevious), Action(kNext), Action(kFirst), Action(kLast)});
+    QMenu* cursor = menu_->addMenu(QStringLiteral("Cell c&ursor"));
+    cursor->addActions({Action(kCursorLeft), Action(kCursorRight), Action(kCursorUp),
+                        Action(kCursorDown), Action(kToggleCell)});
+}
+
+} // namespace tavrin

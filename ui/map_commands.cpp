@@ -1,0 +1,51 @@
+#include "ui/map_commands.h"
+
+#include "ui/document.h"
+
+namespace tavrin {
+
+CharCommand::CharCommand(Document& document, int c, const CharRows& before, const CharRows& after,
+                         int stroke, const QString& text)
+    : QUndoCommand(text), document_(document), c_(c), stroke_(stroke), before_(before),
+      after_(after) {}
+
+void CharCommand::undo() {
+    document_.Apply_Char(c_, before_);
+    document_.Announce_History_Step(c_);
+}
+
+void CharCommand::redo() {
+    document_.Apply_Char(c_, after_);
+    if (pushed_)
+        document_.Announce_History_Step(c_);
+    pushed_ = true;
+}
+
+bool CharCommand::mergeWith(const QUndoCommand* other) {
+    const auto* next = static_cast<const CharCommand*>(other);
+    if (next->stroke_ != stroke_ || next->c_ != c_)
+        return false;
+    after_ = next->after_;
+    // A stroke that ends where it began leaves nothing to undo.
+    setObsolete(after_ == before_);
+    return true;
+}
+
+MapCommand::MapCommand(Document& document, Bytes before, Bytes after, int touched,
+                       const QString& text)
+    : QUndoCommand(text), document_(document), touched_(touched), before_(std::move(before)),
+      after_(std::move(after)) {}
+
+void MapCommand::undo() {
+    document_.Apply_Map(before_);
+    document_.Announce_History_Step(touched_);
+}
+
+void MapCommand::redo() {
+    document_.Apply_Map(after_);
+    if (pushed_)
+        document_.Announce_History_Step(touched_);
+    pushed_ = true;
+}
+
+} // namespace tavrin

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "model/charmap.h"
+
+#include <QUndoCommand>
+
+namespace tavrin {
+
+class Document;
+
+// One character rewritten: holds its 8 bytes before and after, so that ten thousand steps stay
+// small. Commands of the same stroke on the same character merge into one.
+class CharCommand : public QUndoCommand {
+public:
+    static constexpr int kStrokeId = 1;
+
+    CharCommand(Document& document, int c, const CharRows& before, const CharRows& after,
+                int stroke, const QString& text);
+
+    void undo() override;
+    void redo() override;
+    int id() const override { return stroke_ != 0 ? kStrokeId : -1; }
+    bool mergeWith(const QUndoCommand* other) override;
+
+private:
+    Document& document_;
+    int c_;
+    int stroke_;
+    bool pushed_ = false; // the first redo is the edit itself, not a step through the history
+    CharRows before_;
+    CharRows after_;
+};
+
+// The whole map replaced (NEW, OPEN): both maps are kept whole, lengths included.
+class MapCommand : public QUndoCommand {
+public:
+    MapCommand(Document& document, Bytes before, Bytes after, int touched, const QString& text);
+
+    void undo() override;
+    void redo() override;
+
+private:
+    Document& document_;
+    int touched_; // the character selected when the map was replaced
+    bool pushed_ = false;
+    Bytes before_;
+    Bytes after_;
+};
+
+} // namespace tavrin
