@@ -104,7 +104,7 @@ EditorActions::EditorActions(QWidget* window, QUndoStack* undo_stack) : QObject(
     menu_->addActions({Action(kCopy), Action(kPaste), Action(kDelete)});
     menu_->addSeparator();
     menu_->addActions({Action(kInvert), Action(kMirror), Action(kFlip)});
-    QMenu* roll = menu_->addMenu(QStringLiteral("R&oll and rotate"));
+    QMenu* roll = menu_->addMenu(QStringLiteral("Ro&ll and rotate"));
     roll->addActions({Action(kRollUp), Action(kRollDown), Action(kRollLeft), Action(kRollRight)});
     roll->addSeparator();
     roll->addActions({Action(kRotateClockwise), Action(kRotateAnticlockwise)});
@@ -115,7 +115,7 @@ EditorActions::EditorActions(QWidget* window, QUndoStack* undo_stack) : QObject(
     menu_->addSeparator();
     QMenu* go = menu_->addMenu(QStringLiteral("&Go to"));
     go->addActions({Action(kPrevious), Action(kNext), Action(kFirst), Action(kLast)});
-    QMenu* cursor = menu_->addMenu(QStringLiteral("Cell c&ursor"));
+    QMenu* cursor = menu_->addMenu(QStringLiteral("C&ell cursor"));
     cursor->addActions({Action(kCursorLeft), Action(kCursorRight), Action(kCursorUp),
                         Action(kCursorDown), Action(kToggleCell)});
 }
