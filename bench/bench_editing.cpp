@@ -1,6 +1,6 @@
 // Editing with its history, headless: a cell click with its undo step and repaint, the undo of
 // NEW, a drag stroke over all 64 cells, and the memory that ten thousand steps take.
-#include "model/charmap.h"
+#include "bench/bench_window.h"
 #include "ui/grid_view.h"
 #include "ui/udg.h"
 
@@ -19,16 +19,10 @@
 namespace {
 
 struct Window {
-    Window() {
-        state.AppDir = std::filesystem::path(TAVRIN_DATAS_DIR).parent_path();
-        if (!tavrin::Load_Original(state).ok())
-            std::abort();
+    Window() : state(tavrin::bench::Loaded_State()) {
         udg = std::make_unique<tavrin::UDG>(state);
         udg->Set_Message_Sink([](const QString&) {});
-        udg->show();
-        while (!udg->windowHandle() || !udg->windowHandle()->isExposed())
-            QCoreApplication::processEvents();
-        QCoreApplication::processEvents();
+        tavrin::bench::Show_And_Wait(*udg);
         udg->Toolbar1_ButtonClick(38 + 1);
     }
     QPoint Centre(int k) const {
@@ -119,11 +113,5 @@ BENCHMARK(Memory_Of_10000_Steps)->Unit(benchmark::kMillisecond)->Iterations(3);
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return tavrin::bench::Run_Benchmarks(argc, argv);
 }

@@ -1,7 +1,7 @@
 // The editor window, headless: a cell click and the common refresh through to the repaint,
 // and start-up to the first shown window against an empty window, each start-up in a
 // process of its own.
-#include "model/charmap.h"
+#include "bench/bench_window.h"
 #include "ui/grid_view.h"
 #include "ui/udg.h"
 
@@ -25,20 +25,8 @@ namespace {
 
 constexpr char kChildFlag[] = "--startup-child=";
 
-tavrin::ModMain Loaded_State() {
-    tavrin::ModMain state;
-    state.AppDir = std::filesystem::path(TAVRIN_DATAS_DIR).parent_path();
-    if (!tavrin::Load_Original(state).ok())
-        std::abort();
-    return state;
-}
-
-void Show_And_Wait(QWidget& w) {
-    w.show();
-    while (!w.windowHandle() || !w.windowHandle()->isExposed())
-        QCoreApplication::processEvents();
-    QCoreApplication::processEvents(); // the first paint
-}
+using tavrin::bench::Loaded_State;
+using tavrin::bench::Show_And_Wait;
 
 // The child's whole life: start, show the window, stop.
 int Startup_Child(int argc, char** argv, const char* which) {
@@ -153,11 +141,5 @@ int main(int argc, char** argv) {
     if (argc == 2 && std::strncmp(argv[1], kChildFlag, std::strlen(kChildFlag)) == 0)
         return Startup_Child(argc, argv, argv[1] + std::strlen(kChildFlag));
 
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return tavrin::bench::Run_Benchmarks(argc, argv);
 }

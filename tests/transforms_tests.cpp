@@ -43,7 +43,7 @@ const Transform kSelfInverse[] = {
 
 } // namespace
 
-// The letter F on character 2, before and after each transform.
+// The letter F on character 2, before and after each transform; only its own 8 bytes change.
 TEST(Transforms, WorkedExample) {
     const Rows f{0x00, 0x7E, 0x40, 0x7C, 0x40, 0x40, 0x40, 0x00};
     struct Case {
@@ -67,6 +67,25 @@ TEST(Transforms, WorkedExample) {
              Paste_Char(m, c, CopyBuffer{0x18, 0x3C, 0x7E, 0xFF, 0xFF, 0x7E, 0x3C, 0x18});
          },
          {0x18, 0x3C, 0x7E, 0xFF, 0xFF, 0x7E, 0x3C, 0x18}},
+        {"up",
+         [](Map& m, int c) { Roll_Char(m, c, Roll::Up); },
+         {0x7E, 0x40, 0x7C, 0x40, 0x40, 0x40, 0x00, 0x00}},
+        {"down",
+         [](Map& m, int c) { Roll_Char(m, c, Roll::Down); },
+         {0x00, 0x00, 0x7E, 0x40, 0x7C, 0x40, 0x40, 0x40}},
+        {"left",
+         [](Map& m, int c) { Roll_Char(m, c, Roll::Left); },
+         {0x00, 0xFC, 0x80, 0xF8, 0x80, 0x80, 0x80, 0x00}},
+        {"right",
+         [](Map& m, int c) { Roll_Char(m, c, Roll::Right); },
+         {0x00, 0x3F, 0x20, 0x3E, 0x20, 0x20, 0x20, 0x00}},
+        // The stem becomes the top row, the bars hang from the right.
+        {"clockwise",
+         [](Map& m, int c) { Rotate_Char(m, c, true); },
+         {0x00, 0x7E, 0x0A, 0x0A, 0x0A, 0x0A, 0x02, 0x00}},
+        {"anticlockwise",
+         [](Map& m, int c) { Rotate_Char(m, c, false); },
+         {0x00, 0x40, 0x50, 0x50, 0x50, 0x50, 0x7E, 0x00}},
     };
     for (const Case& c : cases) {
         Map map = Patterned_Map();
@@ -146,45 +165,6 @@ TEST(PasteChar, AnUnfilledBufferClears) {
     Map map = Patterned_Map();
     Paste_Char(map, 7, CopyBuffer{});
     EXPECT_EQ(Rows_Of(map, 7), Rows{});
-}
-
-// The letter F rolled and turned; only its own 8 bytes change.
-TEST(RollAndRotate, WorkedExample) {
-    const Rows f{0x00, 0x7E, 0x40, 0x7C, 0x40, 0x40, 0x40, 0x00};
-    struct Case {
-        const char* name;
-        std::function<void(Map&, int)> apply;
-        Rows expected;
-    };
-    const Case cases[] = {
-        {"up",
-         [](Map& m, int c) { Roll_Char(m, c, Roll::Up); },
-         {0x7E, 0x40, 0x7C, 0x40, 0x40, 0x40, 0x00, 0x00}},
-        {"down",
-         [](Map& m, int c) { Roll_Char(m, c, Roll::Down); },
-         {0x00, 0x00, 0x7E, 0x40, 0x7C, 0x40, 0x40, 0x40}},
-        {"left",
-         [](Map& m, int c) { Roll_Char(m, c, Roll::Left); },
-         {0x00, 0xFC, 0x80, 0xF8, 0x80, 0x80, 0x80, 0x00}},
-        {"right",
-         [](Map& m, int c) { Roll_Char(m, c, Roll::Right); },
-         {0x00, 0x3F, 0x20, 0x3E, 0x20, 0x20, 0x20, 0x00}},
-        // The stem becomes the top row, the bars hang from the right.
-        {"clockwise",
-         [](Map& m, int c) { Rotate_Char(m, c, true); },
-         {0x00, 0x7E, 0x0A, 0x0A, 0x0A, 0x0A, 0x02, 0x00}},
-        {"anticlockwise",
-         [](Map& m, int c) { Rotate_Char(m, c, false); },
-         {0x00, 0x40, 0x50, 0x50, 0x50, 0x50, 0x7E, 0x00}},
-    };
-    for (const Case& c : cases) {
-        Map map = Patterned_Map();
-        std::copy(f.begin(), f.end(), map.begin() + 16);
-        Map expected = map;
-        std::copy(c.expected.begin(), c.expected.end(), expected.begin() + 16);
-        c.apply(map, 2);
-        EXPECT_EQ(map, expected) << c.name;
-    }
 }
 
 // A pixel that leaves one edge comes back at the other: nothing is ever lost.

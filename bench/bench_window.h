@@ -1,0 +1,43 @@
+#pragma once
+
+// What the benchmarks of the editor window share: the default map, a window shown and painted,
+// and a main that runs them headless.
+#include "model/charmap.h"
+
+#include <QApplication>
+#include <QWidget>
+#include <QWindow>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace tavrin::bench {
+
+inline ModMain Loaded_State() {
+    ModMain state;
+    state.AppDir = std::filesystem::path(TAVRIN_DATAS_DIR).parent_path();
+    if (!Load_Original(state).ok())
+        std::abort();
+    return state;
+}
+
+inline void Show_And_Wait(QWidget& w) {
+    w.show();
+    while (!w.windowHandle() || !w.windowHandle()->isExposed())
+        QCoreApplication::processEvents();
+    QCoreApplication::processEvents(); // the first paint
+}
+
+inline int Run_Benchmarks(int argc, char** argv) {
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
+
+} // namespace tavrin::bench
