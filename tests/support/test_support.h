@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -30,6 +31,9 @@ private:
 
 std::vector<std::uint8_t> Read_Bytes(const std::filesystem::path& path);
 void Write_Bytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes);
+
+// size bytes from a Mersenne Twister started at seed: the same bytes on every machine.
+std::vector<std::uint8_t> Random_Bytes(std::size_t size, std::uint32_t seed);
 
 // Makes path read-only for its owner and group and others (file or folder).
 void Make_Read_Only(const std::filesystem::path& path);

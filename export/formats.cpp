@@ -1,0 +1,105 @@
+#include "export/formats.h"
+
+#include "export/loader.h"
+#include "export/map_bytes.h"
+#include "export/tape.h"
+
+#include <algorithm>
+#include <array>
+#include <vector>
+
+namespace tavrin {
+namespace {
+
+constexpr std::array<FormatInfo, 5> kFormats = {{
+    {ExportFormat::Asm, "asm", ".asm", "Assembler source (*.asm)", true, false, false, false},
+    {ExportFormat::C, "c", ".c", "C source (*.c)", true, false, false, false},
+    {ExportFormat::Png, "png", ".png", "PNG picture (*.png)", false, true, false, false},
+    {ExportFormat::Bin, "bin", ".bin", "Raw character map (*.bin)", false, false, false, false},
+    {ExportFormat::Wav, "wav", ".wav", "ZX81 tape sound (*.wav)", false, false, true, true},
+}};
+
+Bytes Text_Bytes(const std::string& text) {
+    return Bytes(text.begin(), text.end());
+}
+
+Status Wav_Export(std::span<const std::uint8_t> map, const ExportOptions& options,
+                  const std::filesystem::path& output, Bytes& out) {
+    std::vector<std::uint8_t> name;
+    if (options.tape_name) {
+        if (Status named = Tape_Name(*options.tape_name, name); !named)
+            return named;
+    } else {
+        name = Tape_Name_From_File(output);
+    }
+    if (std::string reason = Short_Map_Fault(map); !reason.empty())
+        return Status::Failure("Cannot make the tape recording: " + reason);
+    Bytes tmpl;
+    if (Status read = Read_File(options.template_path, tmpl); !read)
+        return read;
+    if (tmpl.size() < kMinTemplateSize)
+        return Status::Failure(File_Error("use", options.template_path,
+                                          "the loader template is " + std::to_string(tmpl.size()) +
+                                              " bytes long; it needs at least " +
+                                              std::to_string(kMinTemplateSize)));
+    Bytes program;
+    if (Status made = Loader_Bytes(tmpl, map, program); !made)
+        return made;
+    return Wav_Bytes(program, name, out);
+}
+
+} // namespace
+
+std::span<const FormatInfo> Export_Formats() {
+    return kFormats;
+}
+
+const FormatInfo& Format_Info(ExportFormat format) {
+    return *std::ranges::find(kFormats, format, &FormatInfo::format);
+}
+
+const FormatInfo* Find_Format(std::string_view name) {
+    const auto found = std::ranges::find(kFormats, name, &FormatInfo::name);
+    return found == kFormats.end() ? nullptr : &*found;
+}
+
+Status Bin_Bytes(std::span<const std::uint8_t> map, Bytes& out) {
+    if (std::string reason = Short_Map_Fault(map); !reason.empty())
+        return Status::Failure("Cannot make the raw map: " + reason);
+    out.assign(map.begin(), map.begin() + kMapSize);
+    return Status::Ok();
+}
+
+Status Export_Bytes(ExportFormat format, std::span<const std::uint8_t> map,
+                    const ExportOptions& options, const std::filesystem::path& output, Bytes& out) {
+    std::string text;
+    switch (format) {
+    case ExportFormat::Asm:
+        if (Status made = Asm_Text(map, options.label, text); !made)
+            return made;
+        out = Text_Bytes(text);
+        return Status::Ok();
+    case ExportFormat::C:
+        if (Status made = C_Text(map, options.label, text); !made)
+            return made;
+        out = Text_Bytes(text);
+        return Status::Ok();
+    case ExportFormat::Png:
+        return Png_Bytes(map, options.scale, out);
+    case ExportFormat::Bin:
+        return Bin_Bytes(map, out);
+    case ExportFormat::Wav:
+        return Wav_Export(map, options, output, out);
+    }
+    return Status::Failure("Cannot export: unknown format");
+}
+
+Status Save_Export(ExportFormat format, std::span<const std::uint8_t> map,
+                   const ExportOptions& options, const std::filesystem::path& path) {
+    Bytes bytes;
+    if (Status made = Export_Bytes(format, map, options, path, bytes); !made)
+        return made;
+    return Write_File_Atomic(path, bytes);
+}
+
+} // namespace tavrin

@@ -1,0 +1,168 @@
+#include "export/tape.h"
+
+#include "model/zx81_charset.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <string>
+
+namespace tavrin {
+namespace {
+
+// ZX81 codes of text, or nothing when the text shows nothing: a name of blanks is no name to type.
+std::vector<std::uint8_t> Name_Codes(std::string_view text) {
+    std::vector<std::uint8_t> codes = ZX81_Codes(text);
+    if (std::ranges::all_of(codes, [](std::uint8_t code) { return code == 0; }))
+        codes.clear();
+    return codes;
+}
+
+// Durations in microseconds, as the ZX81's SAVE makes them.
+constexpr std::uint64_t kLeadIn = 1'000'000;
+constexpr std::uint64_t kTail = 500'000;
+constexpr std::uint64_t kPulseSignal = 150;
+constexpr std::uint64_t kPulseNone = 150;
+constexpr std::uint64_t kGap = 1300; // after each bit: how LOAD tells one bit from the next
+constexpr int kPulsesFor0 = 4;
+constexpr int kPulsesFor1 = 9;
+
+// A square wave: the signal at +level, its none at -level, silence at 0. Kept below full scale
+// so that a player's resampling filter can overshoot the edges without clipping.
+constexpr std::int16_t kLevel = 29491; // 90 % of 32767
+
+constexpr std::size_t kHeaderSize = 44;
+constexpr std::uint16_t kBitsPerSample = 16;
+constexpr std::uint16_t kBytesPerSample = kBitsPerSample / 8;
+
+// Samples for a stretch of time laid end to end: each sample takes the level of the stretch it
+// falls in, so rounding never adds up over a minute of tape.
+class Recorder {
+public:
+    explicit Recorder(Bytes& wav) : wav_(wav) {}
+
+    void Hold(std::int16_t level, std::uint64_t microseconds) {
+        time_ += microseconds;
+        // Sample s sounds at s / rate seconds: it belongs here while it comes before time_.
+        const std::uint64_t end = (time_ * kTapeSampleRate + 999'999) / 1'000'000;
+        const auto value = static_cast<std::uint16_t>(level);
+        for (; samples_ < end; ++samples_) {
+            wav_.push_back(static_cast<std::uint8_t>(value & 0xFF));
+            wav_.push_back(static_cast<std::uint8_t>(value >> 8));
+        }
+    }
+
+    void Byte(std::uint8_t byte) {
+        for (int bit = 7; bit >= 0; --bit) {
+            const int pulses = (byte >> bit) & 1 ? kPulsesFor1 : kPulsesFor0;
+            for (int p = 0; p < pulses; ++p) {
+                Hold(kLevel, kPulseSignal);
+                Hold(-kLevel, kPulseNone);
+            }
+            Hold(0, kGap);
+        }
+    }
+
+    static std::uint64_t Byte_Duration(std::uint8_t byte) {
+        std::uint64_t total = 0;
+        for (int bit = 7; bit >= 0; --bit)
+            total += ((byte >> bit) & 1 ? kPulsesFor1 : kPulsesFor0) * (kPulseSignal + kPulseNone) +
+                     kGap;
+        return total;
+    }
+
+private:
+    Bytes& wav_;
+    std::uint64_t time_ = 0;
+    std::uint64_t samples_ = 0;
+};
+
+void Put16(Bytes& out, std::size_t at, std::uint16_t value) {
+    out[at] = static_cast<std::uint8_t>(value & 0xFF);
+    out[at + 1] = static_cast<std::uint8_t>(value >> 8);
+}
+
+void Put32(Bytes& out, std::size_t at, std::uint32_t value) {
+    for (int k = 0; k < 4; ++k)
+        out[at + static_cast<std::size_t>(k)] = static_cast<std::uint8_t>(value >> (8 * k));
+}
+
+void Put_Tag(Bytes& out, std::size_t at, const char (&tag)[5]) {
+    std::copy(tag, tag + 4, out.begin() + static_cast<std::ptrdiff_t>(at));
+}
+
+Status Failure(const std::string& reason) {
+    return Status::Failure("Cannot make the tape recording: " + reason);
+}
+
+} // namespace
+
+std::vector<std::uint8_t> Tape_Name_From_File(const std::filesystem::path& path) {
+    std::vector<std::uint8_t> codes = Name_Codes(path.stem().string());
+    if (codes.empty())
+        codes = ZX81_Codes(kDefaultTapeName);
+    return codes;
+}
+
+Status Tape_Name(std::string_view name, std::vector<std::uint8_t>& out) {
+    std::vector<std::uint8_t> codes = Name_Codes(name);
+    if (codes.empty())
+        return Status::Failure("Cannot use the program name \"" + std::string(name) +
+                               "\": it holds nothing the ZX81 can show (letters, digits and "
+                               "\" £ $ : ? ( ) > < = + - * / ; , .)");
+    out = std::move(codes);
+    return Status::Ok();
+}
+
+Status Wav_Bytes(std::span<const std::uint8_t> program, std::span<const std::uint8_t> name,
+                 Bytes& out) {
+    if (name.empty())
+        return Failure("the program name is empty");
+    if (std::ranges::any_of(name, [](std::uint8_t code) { return code > 63; }))
+        return Failure("the program name holds a code above 63");
+    if (program.empty())
+        return Failure("the program file is empty");
+    // Far more than a WAV file holds (about 3.7 MB of program): keeps the sums below exact.
+    if (program.size() > (std::size_t{1} << 24) || name.size() > (std::size_t{1} << 24))
+        return Failure("the program file is too long for a WAV file");
+
+    // Sized first: the sizes in the header are 32-bit, and the recording is made in one go.
+    std::uint64_t time = kLeadIn + kTail;
+    for (std::uint8_t code : name)
+        time += Recorder::Byte_Duration(code | 0x80); // the longest a name byte can take
+    for (std::uint8_t byte : program)
+        time += Recorder::Byte_Duration(byte);
+    const std::uint64_t data_size =
+        (time * kTapeSampleRate + 999'999) / 1'000'000 * kBytesPerSample;
+    if (data_size > std::numeric_limits<std::uint32_t>::max() - kHeaderSize)
+        return Failure("the program file is too long for a WAV file");
+
+    Bytes wav(kHeaderSize);
+    wav.reserve(kHeaderSize + data_size);
+    Recorder tape(wav);
+    tape.Hold(0, kLeadIn);
+    for (std::size_t k = 0; k < name.size(); ++k)
+        tape.Byte(k + 1 == name.size() ? static_cast<std::uint8_t>(name[k] | 0x80) : name[k]);
+    for (std::uint8_t byte : program)
+        tape.Byte(byte);
+    tape.Hold(0, kTail);
+
+    const auto data = static_cast<std::uint32_t>(wav.size() - kHeaderSize);
+    Put_Tag(wav, 0, "RIFF");
+    Put32(wav, 4, static_cast<std::uint32_t>(wav.size() - 8));
+    Put_Tag(wav, 8, "WAVE");
+    Put_Tag(wav, 12, "fmt ");
+    Put32(wav, 16, 16);                                // size of the format chunk
+    Put16(wav, 20, 1);                                 // PCM
+    Put16(wav, 22, 1);                                 // mono
+    Put32(wav, 24, kTapeSampleRate);                   // samples a second
+    Put32(wav, 28, kTapeSampleRate * kBytesPerSample); // bytes a second
+    Put16(wav, 32, kBytesPerSample);                   // bytes a sample frame
+    Put16(wav, 34, kBitsPerSample);
+    Put_Tag(wav, 36, "data");
+    Put32(wav, 40, data);
+    out = std::move(wav);
+    return Status::Ok();
+}
+
+} // namespace tavrin
