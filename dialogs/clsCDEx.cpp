@@ -30,25 +30,48 @@ QStringList Name_Filters(const QString& filter) {
     return result;
 }
 
+namespace {
+
+// Which of filters (from 1) the dialog reports as selected: with the details hidden, it gives
+// the description without the patterns that Name_Filters put last. 0 when none matches.
+int Filter_Position(const QStringList& filters, const QString& selected) {
+    for (qsizetype i = 0; i < filters.size(); ++i) {
+        const QString& filter = filters.at(i);
+        const qsizetype patterns = filter.lastIndexOf(QStringLiteral(" ("));
+        if (filter == selected || (patterns > 0 && filter.left(patterns) == selected))
+            return static_cast<int>(i) + 1;
+    }
+    return 0;
+}
+
+} // namespace
+
 void clsCDEx::Show(bool save) {
     // A failure here is the caller's cancel: nothing changes and nothing is raised.
     try {
         // Bits &HE0 never reach the dialog.
         option_bits_ = flags & ~std::int32_t{0xE0};
-        const std::optional<QString> chosen = Ask_User(save);
-        if (!chosen || chosen->isEmpty())
+        const std::optional<Choice> chosen = Ask_User(save);
+        if (!chosen || chosen->path.isEmpty())
             return;
-        const QFileInfo file(*chosen);
+        const QFileInfo file(chosen->path);
         const QString title = file.fileName();
         if (title.isEmpty())
             return;
         FileTitle = title;
         Filename = file.absoluteFilePath();
+        chosen_filter_ = chosen->filter >= 1 ? chosen->filter : Opening_Filter();
     } catch (...) {
     }
 }
 
-std::optional<QString> clsCDEx::Ask_User(bool save) const {
+// The type a dialog opens with: FilterIndex when it names one, else the first.
+int clsCDEx::Opening_Filter() const {
+    const auto types = Name_Filters(Filter).size();
+    return FilterIndex >= 1 && FilterIndex <= types ? FilterIndex : 1;
+}
+
+std::optional<clsCDEx::Choice> clsCDEx::Ask_User(bool save) const {
     if (chooser_)
         return chooser_(*this, save);
 
@@ -68,8 +91,7 @@ std::optional<QString> clsCDEx::Ask_User(bool save) const {
     const QStringList filters = Name_Filters(Filter);
     if (!filters.isEmpty()) {
         dialog.setNameFilters(filters);
-        const bool in_range = FilterIndex >= 1 && FilterIndex <= filters.size();
-        dialog.selectNameFilter(filters.at(in_range ? FilterIndex - 1 : 0));
+        dialog.selectNameFilter(filters.at(Opening_Filter() - 1));
     }
     if (!DefaultExt.isEmpty())
         dialog.setDefaultSuffix(DefaultExt);
@@ -84,7 +106,7 @@ std::optional<QString> clsCDEx::Ask_User(bool save) const {
     const QStringList files = dialog.selectedFiles();
     if (files.isEmpty())
         return std::nullopt;
-    return files.first();
+    return Choice(files.first(), Filter_Position(filters, dialog.selectedNameFilter()));
 }
 
 } // namespace tavrin

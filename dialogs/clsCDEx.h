@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <utility>
 
 class QWidget;
 
@@ -36,20 +37,35 @@ public:
     void ShowOpen() { Show(false); }
     void ShowSave() { Show(true); }
 
+    // What the user chose: a path, and the file type selected at that moment, counted from 1
+    // (0: the type the dialog opened with).
+    struct Choice {
+        Choice(QString chosen_path, int chosen_filter = 0)
+            : path(std::move(chosen_path)), filter(chosen_filter) {}
+        QString path;
+        int filter;
+    };
+
     // Stands in for the user when set: called with the dialog fully prepared instead of showing
-    // it, it returns the chosen path, or nullopt for a cancel.
-    using Chooser = std::function<std::optional<QString>(const clsCDEx& dialog, bool save)>;
+    // it, it returns the choice (a path converts to one), or nullopt for a cancel.
+    using Chooser = std::function<std::optional<Choice>(const clsCDEx& dialog, bool save)>;
     void Set_Chooser(Chooser chooser) { chooser_ = std::move(chooser); }
 
     // The option bits of the last dialog: flags without the bits &HE0.
     std::int32_t Option_Bits() const { return option_bits_; }
 
+    // The file type selected when the user last chose a file, counted from 1; a caller that
+    // offers several types reads which one the user meant. A cancel leaves it as it was.
+    int Chosen_Filter() const { return chosen_filter_; }
+
 private:
     void Show(bool save);
-    std::optional<QString> Ask_User(bool save) const;
+    std::optional<Choice> Ask_User(bool save) const;
+    int Opening_Filter() const;
 
     Chooser chooser_;
     std::int32_t option_bits_ = 0;
+    int chosen_filter_ = 0;
 };
 
 // "UDG files (*.C;*.chr)|*.c;*.chr" -> {"UDG files (*.C;*.chr) (*.c *.chr)"}: one name filter

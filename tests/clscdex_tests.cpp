@@ -231,6 +231,40 @@ TEST(RealDialog, FilterIndexSelectsTheTypeCountedFromOne) {
     }
 }
 
+// A caller that offers several types learns which one the user had selected.
+TEST(RealDialog, TheTypeSelectedWhenChoosingComesBack) {
+    TempDir dir;
+    clsCDEx dialog;
+    dialog.InitDir = Q(dir.path());
+    dialog.Filter = QStringLiteral("Maps|*.chr|Text|*.txt|Pictures|*.png");
+    for (const int pick : {3, 1, 2}) {
+        SCOPED_TRACE(pick);
+        Dialog_User user([&](QFileDialog& shown) {
+            auto* combo = shown.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+            ASSERT_NE(combo, nullptr);
+            for (int i = 1; i < pick; ++i) // as a user picks a type from the keyboard
+                QTest::keyClick(combo, Qt::Key_Down);
+            Type_And_Enter(shown, QStringLiteral("set"));
+        });
+        dialog.ShowSave();
+        EXPECT_TRUE(user.acted());
+        EXPECT_EQ(dialog.Chosen_Filter(), pick);
+    }
+    Dialog_User cancel([](QFileDialog& shown) { shown.reject(); });
+    dialog.ShowSave();
+    EXPECT_EQ(dialog.Chosen_Filter(), 2) << "a cancel keeps the last choice";
+
+    // A stand-in user says which type it chose, or leaves the one the dialog opened with.
+    dialog.FilterIndex = 3;
+    dialog.Set_Chooser(
+        [](const clsCDEx&, bool) { return clsCDEx::Choice(QStringLiteral("/a/b"), 2); });
+    dialog.ShowSave();
+    EXPECT_EQ(dialog.Chosen_Filter(), 2);
+    dialog.Set_Chooser([](const clsCDEx&, bool) { return std::optional(QStringLiteral("/a/c")); });
+    dialog.ShowSave();
+    EXPECT_EQ(dialog.Chosen_Filter(), 3);
+}
+
 TEST(NameFilters, OneQtFilterPerTypeWithThePatternsLast) {
     const struct {
         const char* filter;
