@@ -11,7 +11,7 @@ packages=(
   qt6-base-dev qt6-svg-dev
   libgtest-dev libbenchmark-dev libz80ex-dev
   fonts-dejavu-core fonts-liberation
-  desktop-file-utils appstream man-db
+  desktop-file-utils appstream man-db dpkg-dev
 )
 
 install_missing() {

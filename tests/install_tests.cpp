@@ -10,6 +10,7 @@
 #include <fstream>
 #include <memory>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,16 @@ protected:
     void SetUp() override { ASSERT_EQ(install_.status, 0) << install_.out << install_.err; }
 
     static fs::path Usr() { return root_->path() / "usr"; }
+
+    // Every file installed, relative to DESTDIR.
+    static std::set<fs::path> Installed_Files() {
+        std::set<fs::path> files;
+        for (const auto& entry : fs::recursive_directory_iterator(root_->path())) {
+            if (!entry.is_directory())
+                files.insert(fs::relative(entry.path(), root_->path()));
+        }
+        return files;
+    }
     static fs::path Desktop_Entry() { return Usr() / "share/applications" / (kAppId + ".desktop"); }
     static fs::path Metainfo() { return Usr() / "share/metainfo" / (kAppId + ".metainfo.xml"); }
 
@@ -85,12 +96,7 @@ TEST_F(Installed, ProgramsDataMenuEntryIconManualPagesAndLicenceAndNothingElse) 
         "usr/share/man/man1/tavrin-export.1.gz",
         "usr/share/doc/tavrin-factory/copyright",
     };
-    std::set<fs::path> installed;
-    for (const auto& entry : fs::recursive_directory_iterator(root_->path())) {
-        if (!entry.is_directory())
-            installed.insert(fs::relative(entry.path(), root_->path()));
-    }
-    EXPECT_EQ(installed, expected);
+    EXPECT_EQ(Installed_Files(), expected);
 
     for (const char* name : {"ZX_Original.Chr", "Blank-LOADER.BIN"}) {
         EXPECT_EQ(Read_Bytes(Usr() / "share/tavrin-factory/DATAS" / name),
@@ -180,6 +186,54 @@ TEST_F(Installed, TheManualPagesRenderWithoutWarningsAndNameTheirProgram) {
         EXPECT_EQ(name.status, 0) << name.out;
         EXPECT_NE(name.out.find(": \"" + program + " - "), std::string::npos) << name.out;
     }
+}
+
+// The lines of TEXT, without their line ends.
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+// cpack builds the package from the same install rules; dpkg-shlibdeps names its dependencies.
+TEST_F(Installed, TheDebianPackageHoldsWhatIsInstalledAndDependsOnTheLibrariesUsed) {
+    TempDir out;
+    const ProgramRun cpack =
+        Run_Program(CPACK_EXE, {"--config", TAVRIN_BUILD_DIR "/CPackConfig.cmake", "-G", "DEB",
+                                "-B", out.path().string()});
+    ASSERT_EQ(cpack.status, 0) << cpack.out << cpack.err;
+    std::vector<fs::path> debs;
+    for (const auto& entry : fs::directory_iterator(out.path())) {
+        if (entry.path().extension() == ".deb")
+            debs.push_back(entry.path());
+    }
+    ASSERT_EQ(debs.size(), 1u) << cpack.out;
+    const fs::path deb = debs.front();
+    EXPECT_TRUE(deb.filename().string().starts_with("tavrin-factory_" TAVRIN_VERSION "_")) << deb;
+
+    const ProgramRun fields =
+        Run_Program(DPKG_DEB_EXE, {"--field", deb.string(), "Package", "Version", "Depends"});
+    ASSERT_EQ(fields.status, 0) << fields.err;
+    const std::vector<std::string> control = Lines(fields.out);
+    ASSERT_EQ(control.size(), 3u) << fields.out; // a field left out is not printed
+    EXPECT_EQ(control.at(0), "Package: tavrin-factory");
+    EXPECT_EQ(control.at(1), "Version: " TAVRIN_VERSION);
+    for (const char* library :
+         {"libc6", "libstdc++6", "libqt6core6", "libqt6gui6", "libqt6widgets6", "libqt6svg6"}) {
+        EXPECT_NE(control.at(2).find(std::string(" ") + library + " ("), std::string::npos)
+            << library << " in " << control.at(2);
+    }
+
+    const ProgramRun contents = Run_Program(DPKG_DEB_EXE, {"--contents", deb.string()});
+    ASSERT_EQ(contents.status, 0) << contents.err;
+    std::set<fs::path> packaged;
+    for (const std::string& line : Lines(contents.out)) {
+        if (!line.starts_with('d')) // folders come with their files
+            packaged.insert(line.substr(line.find("./") + 2));
+    }
+    EXPECT_EQ(packaged, Installed_Files());
 }
 
 } // namespace
