@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -26,18 +27,26 @@ using test::TempDir;
 
 const std::string kAppId = TAVRIN_APP_ID;
 
-// Sets an environment variable for the programs this test runs, until it goes.
+// Sets an environment variable for the programs this test runs, and puts it back when it goes.
 class ScopedEnv {
 public:
     ScopedEnv(const char* name, const std::string& value) : name_(name) {
+        if (const char* old = std::getenv(name))
+            old_ = old;
         setenv(name, value.c_str(), 1);
     }
-    ~ScopedEnv() { unsetenv(name_); }
+    ~ScopedEnv() {
+        if (old_)
+            setenv(name_, old_->c_str(), 1);
+        else
+            unsetenv(name_);
+    }
     ScopedEnv(const ScopedEnv&) = delete;
     ScopedEnv& operator=(const ScopedEnv&) = delete;
 
 private:
     const char* name_;
+    std::optional<std::string> old_;
 };
 
 class Installed : public ::testing::Test {
