@@ -1,13 +1,115 @@
+// tavrin-factory: the editor.
 #include "model/charmap.h"
 #include "ui/udg.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
+#include <QEvent>
 #include <QMessageBox>
+#include <QTimer>
 
 #include <cstdio>
+#include <memory>
+#include <optional>
+#include <string_view>
+
+namespace {
+
+constexpr int kUsageError = 2; // as tavrin-export
+
+// Ends the program once the window has painted itself, so that a test can start the real
+// program, installed or not, and know that it came up.
+class QuitAfterFirstPaint : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            watched->removeEventFilter(this);
+            // Queued, so that this paint is finished first.
+            QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+struct CommandLine {
+    bool quit_after_first_paint = false;
+    std::optional<QString> file;
+};
+
+// --help and --version are answered without a display (over ssh, in a build script), so they
+// must be known before the window system is reached. --help-all lists the window system's own
+// options, and so needs it.
+bool Asks_Only_For_Text(int argc, char* argv[]) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--")
+            return false;
+        if (arg == "-h" || arg == "-?" || arg == "--help" || arg == "-v" || arg == "--version")
+            return true;
+    }
+    return false;
+}
+
+// Answers --help and --version (and exits); returns nullopt after reporting a usage error.
+std::optional<CommandLine> Parse_Command_Line(const QStringList& arguments) {
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Editor for the 64-character set of the Sinclair ZX81."));
+    const QCommandLineOption help = parser.addHelpOption();
+    const QCommandLineOption version = parser.addVersionOption();
+    QCommandLineOption quit_after_first_paint(
+        QStringLiteral("quit-after-first-paint"),
+        QStringLiteral("Quit once the window has been painted (for tests)."));
+    quit_after_first_paint.setFlags(QCommandLineOption::HiddenFromHelp);
+    parser.addOption(quit_after_first_paint);
+    parser.addPositionalArgument(
+        QStringLiteral("FILE"),
+        QStringLiteral("Character map to open after start-up: a raw map or a PNG picture."),
+        QStringLiteral("[FILE]"));
+
+    const bool parsed = parser.parse(arguments);
+    // Help and version win over mistakes elsewhere on the line, as in most programs.
+    if (parser.isSet(version))
+        parser.showVersion();
+    if (parser.isSet(QStringLiteral("help-all")))
+        parser.process(arguments); // only Qt itself lists its options
+    if (parser.isSet(help))
+        parser.showHelp();
+    const QStringList positional = parser.positionalArguments();
+    if (!parsed || positional.size() > 1) {
+        const QString problem =
+            parsed ? QStringLiteral("more than one FILE given") : parser.errorText();
+        std::fprintf(stderr, "tavrin-factory: %s\n\n%s", qPrintable(problem),
+                     qPrintable(parser.helpText()));
+        return std::nullopt;
+    }
+
+    CommandLine line;
+    line.quit_after_first_paint = parser.isSet(quit_after_first_paint);
+    if (!positional.isEmpty())
+        line.file = positional.constFirst();
+    return line;
+}
+
+} // namespace
 
 int main(int argc, char* argv[]) {
-    QApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("tavrin-factory"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(TAVRIN_VERSION));
+    // Lets the desktop match the window with its menu entry and icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral(TAVRIN_APP_ID));
+
+    std::unique_ptr<QCoreApplication> app;
+    if (Asks_Only_For_Text(argc, argv))
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    else
+        app = std::make_unique<QApplication>(argc, argv);
+    const std::optional<CommandLine> line = Parse_Command_Line(QCoreApplication::arguments());
+    if (!line || !qobject_cast<QApplication*>(app.get()))
+        return kUsageError;
 
     tavrin::ModMain state;
     if (tavrin::Status status = tavrin::Load_Original(state); !status) {
@@ -21,6 +123,13 @@ int main(int argc, char* argv[]) {
     }
 
     tavrin::UDG udg(state);
+    QuitAfterFirstPaint quitter;
+    if (line->quit_after_first_paint)
+        udg.installEventFilter(&quitter);
     udg.show();
-    return app.exec();
+
+    // FILE from the command line (line->file) is to be opened here, after start-up, as OPEN
+    // opens a map; that is not wired to the window yet.
+
+    return QCoreApplication::exec();
 }

@@ -14,12 +14,25 @@ fs::path ModMain::Executable_Dir() {
     return exe.parent_path();
 }
 
+fs::path Datas_Dir(const ModMain& m) {
+    std::error_code ec;
+    const fs::path beside = m.AppDir / "DATAS";
+    if (fs::is_directory(beside, ec))
+        return beside;
+    // AppDir comes from /proc/self/exe, links already resolved, so ".." can be taken lexically.
+    const fs::path installed =
+        (m.AppDir / ".." / "share" / "tavrin-factory" / "DATAS").lexically_normal();
+    if (fs::is_directory(installed, ec))
+        return installed;
+    return beside;
+}
+
 fs::path Default_Map_Path(const ModMain& m) {
-    return m.AppDir / "DATAS" / "ZX_Original.Chr";
+    return Datas_Dir(m) / "ZX_Original.Chr";
 }
 
 fs::path Loader_Template_Path(const ModMain& m) {
-    return m.AppDir / "DATAS" / "Blank-LOADER.BIN";
+    return Datas_Dir(m) / "Blank-LOADER.BIN";
 }
 
 Status Read_Original(const ModMain& m, Bytes& out) {

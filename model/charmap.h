@@ -27,8 +27,13 @@ struct ModMain {
     static std::filesystem::path Executable_Dir();
 };
 
-std::filesystem::path Default_Map_Path(const ModMain& m);     // AppDir/DATAS/ZX_Original.Chr
-std::filesystem::path Loader_Template_Path(const ModMain& m); // AppDir/DATAS/Blank-LOADER.BIN
+// The data folder: AppDir/DATAS when that folder exists (the build tree), else
+// AppDir/../share/tavrin-factory/DATAS when that one does (an installed program, wherever its
+// prefix was moved), else AppDir/DATAS, so that a failure names the folder beside the program.
+std::filesystem::path Datas_Dir(const ModMain& m);
+
+std::filesystem::path Default_Map_Path(const ModMain& m);     // Datas_Dir/ZX_Original.Chr
+std::filesystem::path Loader_Template_Path(const ModMain& m); // Datas_Dir/Blank-LOADER.BIN
 
 // The default map file's bytes, whole. A missing, unreadable or short (< 512 bytes) file is a
 // failure and leaves out as it was.

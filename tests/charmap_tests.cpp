@@ -49,6 +49,71 @@ TEST(ApplicationDirectory, IsTheExecutablesFolderWithDatasBesideIt) {
     EXPECT_EQ(state.CurChar, 0);
 }
 
+// A program in PREFIX/bin uses DATAS/ beside it when there is one (the build tree), else the
+// installed PREFIX/share/tavrin-factory/DATAS, whatever PREFIX is; the two are never mixed.
+TEST(ApplicationDirectory, DatasBesideTheProgramComeFirstThenTheInstalledShareFolder) {
+    enum class Beside { Nothing, EmptyDatas, Datas }; // what lies beside the program
+    enum class Where { Beside, Installed, Neither };
+    struct Case {
+        const char* name;
+        Beside beside;
+        bool installed; // ../share/tavrin-factory/DATAS/ with its default map
+        Where used;
+    };
+    const Case cases[] = {
+        {"installed only", Beside::Nothing, true, Where::Installed},
+        {"build tree only", Beside::Datas, false, Where::Beside},
+        {"both", Beside::Datas, true, Where::Beside},
+        {"empty DATAS beside", Beside::EmptyDatas, true, Where::Beside},
+        {"neither", Beside::Nothing, false, Where::Neither},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const fs::path prefix = dir / "moved" / "prefix";
+        const fs::path bin = prefix / "bin";
+        const fs::path beside = bin / "DATAS";
+        const fs::path installed = prefix / "share" / "tavrin-factory" / "DATAS";
+        fs::create_directories(bin);
+        if (c.beside != Beside::Nothing)
+            fs::create_directories(beside);
+        if (c.beside == Beside::Datas)
+            Write_Bytes(beside / "ZX_Original.Chr", Pattern(512, 10));
+        if (c.installed) {
+            fs::create_directories(installed);
+            Write_Bytes(installed / "ZX_Original.Chr", Pattern(512, 20));
+        }
+
+        ModMain state;
+        state.AppDir = bin;
+        const Status status = Load_Original(state);
+        switch (c.used) {
+        case Where::Installed:
+            EXPECT_EQ(Datas_Dir(state), installed);
+            EXPECT_EQ(Loader_Template_Path(state), installed / "Blank-LOADER.BIN");
+            ASSERT_TRUE(status.ok()) << status.error();
+            EXPECT_EQ(state.CharMap, Pattern(512, 20));
+            break;
+        case Where::Beside:
+            EXPECT_EQ(Datas_Dir(state), beside);
+            EXPECT_EQ(Loader_Template_Path(state), beside / "Blank-LOADER.BIN");
+            EXPECT_EQ(status.ok(), c.beside == Beside::Datas);
+            if (c.beside == Beside::Datas) {
+                EXPECT_EQ(state.CharMap, Pattern(512, 10));
+            } else {
+                EXPECT_NE(status.error().find(beside.string()), std::string::npos);
+            }
+            break;
+        case Where::Neither: // the failure names the folder beside the program
+            ASSERT_FALSE(status.ok());
+            EXPECT_NE(status.error().find((beside / "ZX_Original.Chr").string()), std::string::npos)
+                << status.error();
+            EXPECT_TRUE(state.CharMap.empty());
+            break;
+        }
+    }
+}
+
 TEST_F(MapFiles, SaveThenOpenGivesTheSameMap) {
     Use_Default_Map(512);
     const auto saved = state.CharMap;
