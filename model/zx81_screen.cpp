@@ -28,11 +28,11 @@ struct Whole_Map {
         if (map.size() >= kMapBytes) {
             bytes = map.first<kMapBytes>();
         } else {
-            std::ranges::copy(map, padded.begin());
+            std::ranges::fill(std::ranges::copy(map, padded.begin()).out, padded.end(), 0);
             bytes = padded;
         }
     }
-    std::array<std::uint8_t, kMapBytes> padded{};
+    std::array<std::uint8_t, kMapBytes> padded; // filled only for a short map
     std::span<const std::uint8_t, kMapBytes> bytes{padded};
 };
 

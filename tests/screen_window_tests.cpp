@@ -522,18 +522,21 @@ TEST_F(ScreenWindowTest, FollowsEveryChangeOfTheMapAtOnce) {
     QCoreApplication::processEvents();
     Expect_Shows(On_Screen(), 2, "before");
 
-    // "A" is shown plain (row 1), inverse (row 3) and in the pangram.
-    Select(38);
-    udg->activateWindow();
-    QTest::mouseClick(udg->findChild<QWidget*>("Pixel(27)"), Qt::LeftButton);
-    ASSERT_NE(state.CharMap, original);
-    QCoreApplication::processEvents();
-    Expect_Shows(On_Screen(), 2, "after a click in the grid");
+    // "A" stands in three cells (plain, inverse, in the pangram); the space in most of them.
+    for (int c : {38, 0}) {
+        SCOPED_TRACE(c);
+        Select(c);
+        udg->activateWindow();
+        QTest::mouseClick(udg->findChild<QWidget*>("Pixel(27)"), Qt::LeftButton);
+        ASSERT_NE(state.CharMap, original);
+        QCoreApplication::processEvents();
+        Expect_Shows(On_Screen(), 2, "after a click in the grid");
 
-    udg->Doc().Undo_Stack()->undo();
-    ASSERT_EQ(state.CharMap, original);
-    QCoreApplication::processEvents();
-    Expect_Shows(On_Screen(), 2, "after undo");
+        udg->Doc().Undo_Stack()->undo();
+        ASSERT_EQ(state.CharMap, original);
+        QCoreApplication::processEvents();
+        Expect_Shows(On_Screen(), 2, "after undo");
+    }
 
     // A command that replaces the whole map.
     Bytes inverted = original;
@@ -687,7 +690,7 @@ TEST_F(ScreenWindowTest, SavePictureWritesThePngThroughTheSafeWriter) {
     EXPECT_EQ(test::Read_Bytes(dir / "screen.png"), kept);
 }
 
-TEST_F(ScreenWindowTest, TheMenuOpensFromTheKeyboardAndBelowThePicture) {
+TEST_F(ScreenWindowTest, TheMenuOpensFromTheKeyboardAndAroundThePicture) {
     QMenu* menu = window->Context_Menu();
     for (QAction* action :
          {window->Copy_Action(), window->Save_Action(), window->Zoom_In_Action(),
@@ -701,7 +704,7 @@ TEST_F(ScreenWindowTest, TheMenuOpensFromTheKeyboardAndBelowThePicture) {
     EXPECT_TRUE(menu->isVisible());
     menu->hide();
 
-    // A right click on the picture puts a space and opens no menu; below it, the menu opens.
+    // A right click on the picture puts a space and opens no menu; around it, the menu opens.
     const ScreenCodes codes = Text().Codes();
     QContextMenuEvent on_picture(QContextMenuEvent::Mouse, Centre(Cell(0, 1)),
                                  view->mapToGlobal(Centre(Cell(0, 1))));
@@ -710,6 +713,12 @@ TEST_F(ScreenWindowTest, TheMenuOpensFromTheKeyboardAndBelowThePicture) {
     EXPECT_FALSE(menu->isVisible());
     EXPECT_EQ(Text().Code(Cell(0, 1)), 0);
     EXPECT_NE(codes[1], 0);
+
+    const QPoint paper(view->width() - 2, view->height() / 2);
+    QContextMenuEvent on_paper(QContextMenuEvent::Mouse, paper, view->mapToGlobal(paper));
+    QApplication::sendEvent(view, &on_paper);
+    EXPECT_TRUE(menu->isVisible());
+    menu->hide();
 
     QWidget* status = window->findChild<QLabel*>("SetStatus");
     QContextMenuEvent below(QContextMenuEvent::Mouse, status->rect().center(),

@@ -38,6 +38,7 @@ ScreenView::ScreenView(Document& document, ScreenText& text, QWidget* parent)
     : QWidget(parent), document_(document), text_(text),
       shown_(kScreenWidth, kScreenHeight, QImage::Format_RGB32) {
     setObjectName(QStringLiteral("ScreenView"));
+    setAccessibleName(QStringLiteral("ZX81 screen picture"));
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
@@ -119,11 +120,21 @@ void ScreenView::Render_All() {
 void ScreenView::Char_Changed(int c) {
     if (!isVisible())
         return;
-    for (int cell : Cells_Showing(text_.Codes(), c)) {
+    const std::vector<int> cells = Cells_Showing(text_.Codes(), c);
+    // Past a few dozen rectangles Qt's region arithmetic costs more than painting their bounds.
+    constexpr std::size_t kMostRects = 48;
+    QRect bounds;
+    for (int cell : cells) {
         Render_Cell(document_.Map(), text_.Codes(), cell, bits_);
         Show_Cell(cell);
-        update(Cell_Rect(cell).adjusted(-1, -1, 1, 1));
+        const QRect rect = Cell_Rect(cell).adjusted(-1, -1, 1, 1);
+        if (cells.size() <= kMostRects)
+            update(rect);
+        else
+            bounds |= rect;
     }
+    if (!bounds.isNull())
+        update(bounds);
     emit cursorChanged(); // the count of changed characters
 }
 
@@ -169,6 +180,15 @@ void ScreenView::Restart_Blink() {
 void ScreenView::Blink() {
     blink_on_ = !blink_on_;
     update(Cell_Rect(text_.Cursor()).adjusted(-1, -1, 1, 1));
+}
+
+bool ScreenView::event(QEvent* e) {
+    // On a screen of another scale a ZX81 pixel takes another number of device pixels.
+    if (e->type() == QEvent::ScreenChangeInternal) {
+        updateGeometry();
+        update();
+    }
+    return QWidget::event(e);
 }
 
 void ScreenView::paintEvent(QPaintEvent* e) {
@@ -317,9 +337,12 @@ void ScreenView::Drag_To(QPointF p) {
 }
 
 void ScreenView::contextMenuEvent(QContextMenuEvent* e) {
-    // A right click puts a space; the menu is for the keyboard's menu key here.
+    // On the picture a right click puts a space; the menu opens from the paper around it and
+    // from the keyboard's menu key.
     if (e->reason() != QContextMenuEvent::Mouse)
         emit menuRequested(mapToGlobal(Cell_Rect(text_.Cursor()).center()));
+    else if (Cell_At(e->pos()) < 0)
+        emit menuRequested(e->globalPos());
     e->accept();
 }
 
