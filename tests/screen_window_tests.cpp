@@ -3,6 +3,7 @@
 #include "model/charmap.h"
 #include "model/zx81_screen.h"
 #include "tests/support/test_support.h"
+#include "ui/document.h"
 #include "ui/editor_actions.h"
 #include "ui/picker.h"
 #include "ui/screen_link.h"
@@ -513,6 +514,15 @@ TEST_F(ScreenWindowTest, ADragPlacesTheCharacterInEveryCellPassedOver) {
 
     // The right button puts spaces as it goes.
     EXPECT_EQ(drag(Qt::RightButton, {}, Cell(9, 1), Cell(20, 30), 0), slant);
+
+    // A second button during a stroke does nothing; a stroke whose release was lost does not
+    // stop the next one.
+    QTest::mousePress(view, Qt::LeftButton, {}, Centre(Cell(14, 0)));
+    QTest::mousePress(view, Qt::RightButton, {}, Centre(Cell(14, 0)));
+    EXPECT_EQ(Text().Code(Cell(14, 0)), 8);
+    QTest::mouseRelease(view, Qt::RightButton, {}, Centre(Cell(14, 0)));
+    EXPECT_EQ(drag(Qt::LeftButton, Qt::ShiftModifier, Cell(14, 3), Cell(14, 5), 128 + 8),
+              (std::set<int>{Cell(14, 3), Cell(14, 4), Cell(14, 5)}));
     EXPECT_EQ(state.CharMap, original);
 }
 
@@ -726,6 +736,23 @@ TEST_F(ScreenWindowTest, TheMenuOpensFromTheKeyboardAndAroundThePicture) {
     QApplication::sendEvent(status, &below);
     EXPECT_TRUE(menu->isVisible());
     menu->hide();
+}
+
+// Without the ZX81's own set at hand the window still shows the map; only the count is missing.
+TEST(ScreenWindowAlone, WithoutTheDefaultMapFileTheCountSaysSo) {
+    test::TempDir dir;
+    ModMain state;
+    state.AppDir = test::Datas_Dir().parent_path();
+    ASSERT_TRUE(Load_Original(state).ok());
+    state.AppDir = dir.path(); // no DATAS/ there
+    Document document(state);
+    ScreenText text;
+    ScreenWindow window(document, text);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const QString status = window.findChild<QLabel*>("SetStatus")->text();
+    EXPECT_TRUE(status.contains("could not be read")) << status.toStdString();
+    EXPECT_EQ(window.Picture(), Expected_Picture(state.CharMap, text.Codes(), 2));
 }
 
 } // namespace

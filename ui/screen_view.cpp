@@ -290,8 +290,11 @@ void ScreenView::keyPressEvent(QKeyEvent* e) {
 }
 
 void ScreenView::mousePressEvent(QMouseEvent* e) {
-    if (stroke_button_ != Qt::NoButton)
-        return; // a second button during a stroke
+    // A second button during a stroke changes nothing. A press of the stroke's own button means
+    // its release went elsewhere (a popup took it): a new stroke starts.
+    if (stroke_button_ != Qt::NoButton && e->button() != stroke_button_ &&
+        (e->buttons() & stroke_button_))
+        return;
     if (e->button() == Qt::LeftButton) {
         const int c = std::clamp<int>(document_.State().CurChar, 0, 63);
         stroke_code_ = c + ((e->modifiers() & Qt::ShiftModifier) ? kInverseBit : 0);
