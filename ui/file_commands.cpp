@@ -51,17 +51,6 @@ const Command* Find_Command(int index) {
     return nullptr;
 }
 
-// Only the file name counts: a "." in a folder name ("my.fonts/set") is no extension.
-QString With_Extension(const QString& path, const char* extension) {
-    if (*extension == '\0' || QFileInfo(path).fileName().contains(QLatin1Char('.')))
-        return path;
-    return path + QString::fromUtf8(extension);
-}
-
-std::filesystem::path To_Path(const QString& path) {
-    return std::filesystem::path(QFile::encodeName(path).toStdString());
-}
-
 std::optional<QString> Platform_Input_Box(const QString& prompt, const QString& title,
                                           const QString& default_answer) {
     bool ok = false;
@@ -86,6 +75,17 @@ FileCommands::Outcome Failed(QString message) {
 }
 
 } // namespace
+
+// Only the file name counts: a "." in a folder name ("my.fonts/set") is no extension.
+QString With_Extension(const QString& path, const char* extension) {
+    if (*extension == '\0' || QFileInfo(path).fileName().contains(QLatin1Char('.')))
+        return path;
+    return path + QString::fromUtf8(extension);
+}
+
+std::filesystem::path To_Path(const QString& path) {
+    return std::filesystem::path(QFile::encodeName(path).toStdString());
+}
 
 FileCommands::FileCommands(Document& document)
     : document_(document), state_(document.State()), input_box_(Platform_Input_Box) {}

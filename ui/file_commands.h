@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -12,6 +13,11 @@ namespace tavrin {
 
 class clsCDEx;
 class Document;
+
+// The chosen path with extension added when the chosen file name has no "." (empty: nothing).
+QString With_Extension(const QString& path, const char* extension);
+// A path from a dialog as the file functions take it.
+std::filesystem::path To_Path(const QString& path);
 
 // OPEN, SAVE, TXT and REM: Toolbar2 Index 2, 3, 14 and 15.
 class FileCommands {

@@ -8,6 +8,7 @@
 #include "ui/picker.h"
 #include "ui/preview.h"
 #include "ui/row_captions.h"
+#include "ui/screen_link.h"
 #include "ui/shape.h"
 #include "ui/twips.h"
 
@@ -152,6 +153,7 @@ UDG::UDG(ModMain& state, QWidget* parent)
     connect(&document_, &Document::historyStepped, this, [this](int c) { Select(c); });
 
     Wire_Actions();
+    screen_link_ = std::make_unique<ScreenLink>(*this, document_, actions_->Context_Menu());
     Form_Load();
 }
 

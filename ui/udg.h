@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 class QLabel;
 class QMenu;
@@ -22,6 +23,7 @@ class GridView;
 class Picker;
 class Preview;
 class RowCaptions;
+class ScreenLink;
 class Shape;
 
 inline constexpr char kWindowCaption[] = "Tavrin factory. v102";
@@ -109,6 +111,7 @@ private:
     QScrollBar* hscroll1_;
     Shape* shape2_;
     Picker* toolbar1_;
+    std::unique_ptr<ScreenLink> screen_link_; // the ZX81 screen window and its F2 action
 };
 
 } // namespace tavrin

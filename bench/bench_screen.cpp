@@ -1,0 +1,129 @@
+// The ZX81 screen window, headless: the picture drawn in the model, a map edit through to the
+// window's repaint at 2x, and opening the window.
+#include "model/charmap.h"
+#include "model/zx81_screen.h"
+#include "ui/document.h"
+#include "ui/screen_window.h"
+
+#include <QApplication>
+#include <QWindow>
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+
+namespace {
+
+tavrin::ModMain Loaded_State() {
+    tavrin::ModMain state;
+    state.AppDir = std::filesystem::path(TAVRIN_DATAS_DIR).parent_path();
+    if (!tavrin::Load_Original(state).ok())
+        std::abort();
+    return state;
+}
+
+void Show_And_Wait(QWidget& w) {
+    w.show();
+    while (!w.windowHandle() || !w.windowHandle()->isExposed())
+        QCoreApplication::processEvents();
+    QCoreApplication::processEvents(); // the first paint
+}
+
+// The whole 256 x 192 picture from the map and 768 codes.
+void Render_Whole_Screen(benchmark::State& st) {
+    const tavrin::ModMain state = Loaded_State();
+    const tavrin::ScreenText text;
+    tavrin::ScreenBits bits{};
+    for (auto _ : st) {
+        tavrin::Render_Screen(state.CharMap, text.Codes(), bits);
+        benchmark::DoNotOptimize(bits.data());
+    }
+}
+BENCHMARK(Render_Whole_Screen)->Unit(benchmark::kMicrosecond);
+
+// One character changes as an edit changes it (an undoable step), and the window shows it:
+// its cells drawn again, then the repaint they ask for. "A" stands in 3 cells of the opening
+// screen, the space in most of them.
+void Map_Edit_Shown(benchmark::State& st, int c) {
+    tavrin::ModMain state = Loaded_State();
+    tavrin::Document document(state);
+    tavrin::ScreenText text;
+    tavrin::ScreenWindow window(document, text);
+    window.Set_Zoom(2);
+    Show_And_Wait(window);
+    tavrin::CharRows rows = document.Char(c);
+    for (auto _ : st) {
+        rows[3] ^= 0x18;
+        document.Set_Char(c, rows, QStringLiteral("Draw"));
+        QCoreApplication::processEvents();
+    }
+}
+BENCHMARK_CAPTURE(Map_Edit_Shown, letter_A, 38)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(10)
+    ->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(Map_Edit_Shown, space, 0)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(10)
+    ->ReportAggregatesOnly(true);
+
+// From nothing to the window on screen with its first paint, as the first F2 gives it; then
+// closing and opening it again, as every later F2 does.
+void Open_Window(benchmark::State& st) {
+    tavrin::ModMain state = Loaded_State();
+    tavrin::Document document(state);
+    tavrin::ScreenText text;
+    for (auto _ : st) {
+        const auto start = std::chrono::steady_clock::now();
+        auto window = std::make_unique<tavrin::ScreenWindow>(document, text);
+        Show_And_Wait(*window);
+        const auto end = std::chrono::steady_clock::now();
+        st.SetIterationTime(std::chrono::duration<double>(end - start).count());
+        window.reset();
+        QCoreApplication::processEvents();
+    }
+}
+BENCHMARK(Open_Window)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(30)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+void Reopen_Window(benchmark::State& st) {
+    tavrin::ModMain state = Loaded_State();
+    tavrin::Document document(state);
+    tavrin::ScreenText text;
+    tavrin::ScreenWindow window(document, text);
+    Show_And_Wait(window);
+    for (auto _ : st) {
+        window.close();
+        QCoreApplication::processEvents();
+        const auto start = std::chrono::steady_clock::now();
+        Show_And_Wait(window);
+        const auto end = std::chrono::steady_clock::now();
+        st.SetIterationTime(std::chrono::duration<double>(end - start).count());
+    }
+}
+BENCHMARK(Reopen_Window)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(30)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

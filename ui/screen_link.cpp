@@ -1,0 +1,70 @@
+#include "ui/screen_link.h"
+
+#include "ui/screen_window.h"
+
+#include <QAction>
+#include <QEvent>
+#include <QMenu>
+#include <QScreen>
+#include <QWidget>
+
+namespace tavrin {
+
+ScreenLink::ScreenLink(QWidget& main_window, Document& document, QMenu* context_menu)
+    : QObject(&main_window), main_window_(main_window), document_(document) {
+    setObjectName(QStringLiteral("ScreenLink"));
+    action_ = new QAction(QString::fromLatin1(kScreenWindowTitle), this);
+    action_->setObjectName(QStringLiteral("ScreenAction"));
+    action_->setCheckable(true);
+    action_->setShortcut(QKeySequence(Qt::Key_F2));
+    action_->setShortcutContext(Qt::WindowShortcut);
+    action_->setStatusTip(QStringLiteral("See and type text in the set, as the ZX81 shows it"));
+    connect(action_, &QAction::triggered, this, [this](bool checked) { Set_Open(checked); });
+    main_window_.addAction(action_);
+    if (context_menu) {
+        context_menu->addSeparator();
+        context_menu->addAction(action_);
+    }
+    // Closing the editor window closes this one too.
+    main_window_.installEventFilter(this);
+}
+
+ScreenLink::~ScreenLink() {
+    main_window_.removeEventFilter(this);
+}
+
+void ScreenLink::Set_Open(bool open) {
+    if (!open) {
+        if (window_)
+            window_->close();
+        action_->setChecked(false);
+        return;
+    }
+    if (!window_) {
+        window_ = std::make_unique<ScreenWindow>(document_, text_);
+        window_->addAction(action_); // F2 closes it from there too
+        window_->Context_Menu()->addSeparator();
+        window_->Context_Menu()->addAction(action_);
+        connect(window_.get(), &ScreenWindow::shownChanged, action_, &QAction::setChecked);
+        // Beside the editor window at first, where it fits on the screen.
+        window_->adjustSize();
+        const QRect main = main_window_.frameGeometry();
+        const QRect beside(QPoint(main.right() + 12, main.top()), window_->frameGeometry().size());
+        if (const QScreen* screen = main_window_.screen();
+            screen && screen->availableGeometry().contains(beside))
+            window_->move(beside.topLeft());
+    }
+    window_->show();
+    window_->raise();
+    window_->activateWindow();
+    action_->setChecked(true);
+}
+
+bool ScreenLink::eventFilter(QObject* watched, QEvent* e) {
+    // A minimised editor window hides spontaneously; only a real close takes this one along.
+    if (watched == &main_window_ && e->type() == QEvent::Hide && !e->spontaneous())
+        Set_Open(false);
+    return QObject::eventFilter(watched, e);
+}
+
+} // namespace tavrin

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "model/zx81_screen.h"
+
+#include <QObject>
+
+#include <memory>
+
+class QAction;
+class QMenu;
+class QWidget;
+
+namespace tavrin {
+
+class Document;
+class ScreenWindow;
+
+// Brings the ZX81 screen window to the editor: its action (F2) in the editor window and in its
+// context menu, the screen's content for as long as the program runs, and the window itself,
+// made when first opened and closed with the editor window.
+class ScreenLink : public QObject {
+    Q_OBJECT
+public:
+    // main_window must outlive this object, and so must document.
+    ScreenLink(QWidget& main_window, Document& document, QMenu* context_menu);
+    ~ScreenLink() override;
+
+    QAction* Action() const { return action_; }
+    ScreenText& Text() { return text_; }
+    ScreenWindow* Window() const { return window_.get(); } // nullptr until first opened
+
+    void Set_Open(bool open);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    QWidget& main_window_;
+    Document& document_;
+    ScreenText text_;
+    QAction* action_;
+    std::unique_ptr<ScreenWindow> window_;
+};
+
+} // namespace tavrin

@@ -1,0 +1,90 @@
+#pragma once
+
+#include "model/zx81_screen.h"
+
+#include <QImage>
+#include <QTimer>
+#include <QWidget>
+
+namespace tavrin {
+
+class Document;
+
+// The ZX81's picture of a ScreenText drawn with the document's map, and the place to compose it:
+// typed keys write at the blinking cursor, the left button places the main window's current
+// character (Shift: inverse), the right button a space. It never changes the map; it follows it.
+class ScreenView : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kMinZoom = 1;
+    static constexpr int kMaxZoom = 4;
+    static constexpr int kDefaultZoom = 2;
+    // The paper around the picture, in ZX81 pixels.
+    static constexpr int kBorder = 8;
+
+    ScreenView(Document& document, ScreenText& text, QWidget* parent = nullptr);
+
+    int Zoom() const { return zoom_; }
+    void Set_Zoom(int zoom); // clamped to kMinZoom..kMaxZoom
+
+    // The picture as shown, without the cursor: kScreenWidth x kScreenHeight pixels.
+    const ScreenBits& Bits() const { return bits_; }
+    // The same at zoom pixels a ZX81 pixel, black ink on white paper.
+    QImage Picture(int zoom) const;
+
+    // Where cell (0..767) stands, in this widget's coordinates; the cell under p, or -1.
+    QRect Cell_Rect(int cell) const;
+    int Cell_At(QPointF p) const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+signals:
+    // The cursor, the code under it or the typing mode changed.
+    void cursorChanged();
+    // The keyboard asked for the window's menu, to be shown at global_position.
+    void menuRequested(QPoint global_position);
+
+protected:
+    bool event(QEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void contextMenuEvent(QContextMenuEvent* e) override;
+    void focusInEvent(QFocusEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+
+private:
+    // Device pixels a ZX81 pixel: a whole number at every zoom and screen scale, so that every
+    // pixel of the picture is the same square of device pixels.
+    int Device_Scale() const;
+
+    void Render_All();
+    void Char_Changed(int c);
+    void Show_Cell(int cell);
+    void Store(int cell, int code);
+    void Move_Cursor(int cell);
+    void Restart_Blink();
+    void Blink();
+    void Drag_To(QPointF p);
+
+    Document& document_;
+    ScreenText& text_;
+    ScreenBits bits_{};
+    QImage shown_; // bits_ as 32-bit pixels, what the painter scales
+    int zoom_ = kDefaultZoom;
+
+    QTimer blink_;
+    bool blink_on_ = true;
+
+    // The button held and the code it places in every cell it passes over; NoButton: none.
+    Qt::MouseButton stroke_button_ = Qt::NoButton;
+    int stroke_code_ = 0;
+    QPointF last_point_;
+    int last_cell_ = -1;
+};
+
+} // namespace tavrin

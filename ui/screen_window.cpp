@@ -1,0 +1,236 @@
+#include "ui/screen_window.h"
+
+#include "dialogs/Dialog_Frame.h"
+#include "dialogs/clsCDEx.h"
+#include "model/charmap.h"
+#include "model/zx81_charset.h"
+#include "model/zx81_screen.h"
+#include "ui/document.h"
+#include "ui/file_commands.h"
+#include "ui/icons.h"
+#include "ui/screen_view.h"
+
+#include <QAction>
+#include <QBuffer>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPainter>
+#include <QStandardPaths>
+#include <QVBoxLayout>
+
+namespace tavrin {
+namespace {
+
+// A line of the status: never wider than the window, cut with "…" when the text is longer.
+class StatusLine : public QLabel {
+public:
+    StatusLine(const char* name, QWidget* parent) : QLabel(parent) {
+        setObjectName(QString::fromLatin1(name));
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        const QRect area = contentsRect();
+        p.setPen(palette().color(QPalette::WindowText));
+        p.drawText(area, Qt::AlignLeft | Qt::AlignVCenter,
+                   fontMetrics().elidedText(text(), Qt::ElideRight, area.width()));
+    }
+};
+
+QList<QKeySequence> Keys(QKeySequence::StandardKey standard,
+                         std::initializer_list<QKeyCombination> also = {}) {
+    QList<QKeySequence> keys = QKeySequence::keyBindings(standard);
+    for (QKeyCombination combination : also)
+        if (!keys.contains(QKeySequence(combination)))
+            keys << QKeySequence(combination);
+    return keys;
+}
+
+QString Glyph_Of(int code) {
+    const QString name = QString::fromUtf8(ZX81_Char_Name(code & 0x3F));
+    return code & kInverseBit ? QStringLiteral("inverse ") + name : name;
+}
+
+constexpr char kInitialName[] = "ZX81 screen.png";
+
+} // namespace
+
+ScreenWindow::ScreenWindow(Document& document, ScreenText& text, QWidget* parent)
+    : QWidget(parent, Qt::Window), document_(document), text_(text),
+      dialog_(std::make_unique<clsCDEx>()) {
+    setObjectName(QStringLiteral("ZX81Screen"));
+    setWindowTitle(QString::fromLatin1(kScreenWindowTitle));
+    setWindowIcon(Window_Icon());
+    // A tool beside the editor: closing it, even last, does not end the program.
+    setAttribute(Qt::WA_QuitOnClose, false);
+
+    message_sink_ = [this](const QString& message) {
+        QMessageBox::warning(this, windowTitle(), message);
+    };
+    if (!Read_Original(document_.State(), original_))
+        original_.clear();
+    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    if (!pictures.isEmpty() && QDir(pictures).exists())
+        dialog_->InitDir = pictures;
+
+    view_ = new ScreenView(document_, text_, this);
+    cell_status_ = new StatusLine("CellStatus", this);
+    set_status_ = new StatusLine("SetStatus", this);
+
+    // The picture from the window's own corner: there a device pixel starts at any scale.
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    layout->addWidget(view_);
+    auto* status = new QVBoxLayout;
+    status->setContentsMargins(6, 4, 6, 4);
+    status->setSpacing(2);
+    status->addWidget(cell_status_);
+    status->addWidget(set_status_);
+    layout->addLayout(status);
+    setFocusProxy(view_);
+
+    const auto make = [this](const char* label, QList<QKeySequence> keys) {
+        auto* action = new QAction(QString::fromUtf8(label), this);
+        action->setShortcuts(keys);
+        action->setShortcutContext(Qt::WindowShortcut);
+        addAction(action);
+        return action;
+    };
+    using Qt::Key;
+    constexpr auto ctrl = Qt::ControlModifier;
+    copy_ = make("&Copy picture", Keys(QKeySequence::Copy));
+    save_ = make("&Save picture…", Keys(QKeySequence::Save));
+    zoom_in_ = make("Zoom &in", Keys(QKeySequence::ZoomIn, {ctrl | Key::Key_Equal}));
+    zoom_out_ = make("Zoom &out", Keys(QKeySequence::ZoomOut, {ctrl | Key::Key_Minus}));
+    inverse_typing_ = make("&Inverse typing", {QKeySequence(Key::Key_Tab)});
+    inverse_typing_->setCheckable(true);
+    inverse_typing_->setChecked(text_.Inverse_Typing());
+
+    connect(copy_, &QAction::triggered, this, [this] { Copy_Picture(); });
+    connect(save_, &QAction::triggered, this, [this] { Save_Picture(); });
+    connect(zoom_in_, &QAction::triggered, this, [this] { Set_Zoom(view_->Zoom() + 1); });
+    connect(zoom_out_, &QAction::triggered, this, [this] { Set_Zoom(view_->Zoom() - 1); });
+    connect(inverse_typing_, &QAction::toggled, this, [this](bool on) {
+        text_.Set_Inverse_Typing(on);
+        Show_Status();
+    });
+
+    menu_ = new QMenu(this);
+    menu_->setObjectName(QStringLiteral("ScreenMenu"));
+    menu_->addActions({copy_, save_});
+    menu_->addSeparator();
+    menu_->addActions({zoom_in_, zoom_out_});
+    menu_->addSeparator();
+    menu_->addAction(inverse_typing_);
+
+    connect(view_, &ScreenView::cursorChanged, this, [this] { Show_Status(); });
+    connect(view_, &ScreenView::menuRequested, this, [this](QPoint at) { menu_->popup(at); });
+    Set_Zoom(view_->Zoom());
+    Show_Status();
+}
+
+ScreenWindow::~ScreenWindow() = default;
+
+QImage ScreenWindow::Picture() const {
+    return view_->Picture(view_->Zoom());
+}
+
+void ScreenWindow::Copy_Picture() {
+    QGuiApplication::clipboard()->setImage(Picture());
+}
+
+void ScreenWindow::Save_Picture() {
+    clsCDEx& dialog = *dialog_;
+    const QString initial_name = QString::fromUtf8(kInitialName);
+    {
+        Dialog_Frame frame; // the dialog's hidden owner, for this dialog only
+        dialog.CancelError = true;
+        dialog.DialogTitle = QStringLiteral("Save picture…");
+        dialog.Filename = initial_name;
+        dialog.hOwner = &frame;
+        dialog.Filter = QStringLiteral("PNG pictures (*.png)|*.png");
+        dialog.ShowSave();
+        dialog.hOwner = nullptr;
+    }
+    // A chosen file comes back with its folder, so the bare initial name means a cancel.
+    if (dialog.Filename == initial_name)
+        return;
+    const QString chosen = With_Extension(dialog.Filename, ".png");
+    dialog.InitDir = QFileInfo(chosen).absolutePath(); // the next picture goes there first
+
+    // Black and white only: a 1-bit PNG holds it exactly and stays small.
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    const QImage picture = Picture().convertToFormat(QImage::Format_Mono, Qt::ThresholdDither);
+    Status status = Status::Ok();
+    if (!picture.save(&buffer, "PNG"))
+        status = Status::Failure(File_Error("write", To_Path(chosen), "the PNG encoder failed"));
+    else
+        status = Write_File_Atomic(To_Path(chosen),
+                                   {reinterpret_cast<const std::uint8_t*>(png.constData()),
+                                    static_cast<std::size_t>(png.size())});
+    if (!status)
+        message_sink_(QStringLiteral("The picture was not saved.\n\n") +
+                      QString::fromStdString(status.error()));
+}
+
+void ScreenWindow::Set_Zoom(int zoom) {
+    view_->Set_Zoom(zoom);
+    layout()->activate();
+    zoom_in_->setEnabled(view_->Zoom() < ScreenView::kMaxZoom);
+    zoom_out_->setEnabled(view_->Zoom() > ScreenView::kMinZoom);
+}
+
+void ScreenWindow::Show_Status() {
+    const int cursor = text_.Cursor();
+    const int code = text_.Code(cursor);
+    // Row and column as PRINT AT takes them.
+    cell_status_->setText(QStringLiteral("AT %1,%2   code %3: %4")
+                              .arg(cursor / kScreenColumns)
+                              .arg(cursor % kScreenColumns)
+                              .arg(code)
+                              .arg(Glyph_Of(code)));
+
+    const QString typing = text_.Inverse_Typing() ? QStringLiteral("Typing inverse (Tab: plain)")
+                                                  : QStringLiteral("Typing plain (Tab: inverse)");
+    QString changed;
+    if (original_.empty()) {
+        changed = QStringLiteral("the ZX81's own set could not be read");
+    } else {
+        const int n = Changed_Chars(document_.Map(), original_);
+        changed = QStringLiteral("%1 of 64 characters %2 from the ZX81's set")
+                      .arg(n)
+                      .arg(n == 1 ? QStringLiteral("differs") : QStringLiteral("differ"));
+    }
+    set_status_->setText(typing + QStringLiteral("   ") + changed);
+}
+
+void ScreenWindow::showEvent(QShowEvent* e) {
+    QWidget::showEvent(e);
+    if (!e->spontaneous())
+        emit shownChanged(true);
+}
+
+void ScreenWindow::hideEvent(QHideEvent* e) {
+    QWidget::hideEvent(e);
+    if (!e->spontaneous())
+        emit shownChanged(false);
+}
+
+// Below the picture, where a right click puts no space.
+void ScreenWindow::contextMenuEvent(QContextMenuEvent* e) {
+    menu_->popup(e->globalPos());
+}
+
+} // namespace tavrin

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "model/fileio.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class QAction;
+class QLabel;
+class QMenu;
+
+namespace tavrin {
+
+class Document;
+class ScreenText;
+class ScreenView;
+class clsCDEx;
+
+inline constexpr char kScreenWindowTitle[] = "ZX81 screen";
+
+// The "ZX81 screen" window: the picture of a ScreenText in the document's map, a status line
+// under it, and the commands to zoom, copy and save what is seen. A top-level window of its own
+// that never ends the program when it closes.
+class ScreenWindow : public QWidget {
+    Q_OBJECT
+public:
+    ScreenWindow(Document& document, ScreenText& text, QWidget* parent = nullptr);
+    ~ScreenWindow() override;
+
+    ScreenView* View() const { return view_; }
+    QMenu* Context_Menu() const { return menu_; }
+
+    QAction* Copy_Action() const { return copy_; }
+    QAction* Save_Action() const { return save_; }
+    QAction* Zoom_In_Action() const { return zoom_in_; }
+    QAction* Zoom_Out_Action() const { return zoom_out_; }
+    QAction* Inverse_Typing_Action() const { return inverse_typing_; }
+
+    // The picture's zoom, 1 to 4; the window takes the picture's new size at once.
+    void Set_Zoom(int zoom);
+
+    // The picture at the current zoom, as Copy and Save give it.
+    QImage Picture() const;
+    void Copy_Picture();
+    // Asks for a file, then writes the picture there as PNG; ".png" is added to a name without a
+    // dot. A failure is told and leaves any existing file as it was.
+    void Save_Picture();
+
+    // The save dialog; tests answer it.
+    clsCDEx& Dialog() { return *dialog_; }
+
+    // Every message goes through here; a warning box by default.
+    using Message_Sink = std::function<void(const QString& text)>;
+    void Set_Message_Sink(Message_Sink sink) { message_sink_ = std::move(sink); }
+
+signals:
+    // The window was shown or closed (not minimised).
+    void shownChanged(bool shown);
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void hideEvent(QHideEvent* e) override;
+    void contextMenuEvent(QContextMenuEvent* e) override;
+
+private:
+    void Show_Status();
+
+    Document& document_;
+    ScreenText& text_;
+    Bytes original_; // the ZX81's own set, for the count of changed characters; empty if unread
+    std::unique_ptr<clsCDEx> dialog_;
+    Message_Sink message_sink_;
+
+    ScreenView* view_;
+    QLabel* cell_status_;
+    QLabel* set_status_;
+    QMenu* menu_;
+    QAction* copy_;
+    QAction* save_;
+    QAction* zoom_in_;
+    QAction* zoom_out_;
+    QAction* inverse_typing_;
+};
+
+} // namespace tavrin
