@@ -94,6 +94,17 @@ std::optional<CommandLine> Parse_Command_Line(const QStringList& arguments) {
     return line;
 }
 
+// A failure goes to standard error, and to a message box where someone can read and close it.
+void Tell(QMessageBox::Icon icon, const tavrin::Status& status, QWidget* parent) {
+    std::fprintf(stderr, "tavrin-factory: %s\n", status.error().c_str());
+    const QString platform = QGuiApplication::platformName();
+    if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal"))
+        return;
+    QMessageBox box(icon, QString::fromLatin1(tavrin::kWindowCaption),
+                    QString::fromStdString(status.error()), QMessageBox::Ok, parent);
+    box.exec();
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -113,12 +124,7 @@ int main(int argc, char* argv[]) {
 
     tavrin::ModMain state;
     if (tavrin::Status status = tavrin::Load_Original(state); !status) {
-        std::fprintf(stderr, "tavrin-factory: %s\n", status.error().c_str());
-        // Headless platforms have nobody to read or close a message box.
-        const QString platform = QGuiApplication::platformName();
-        if (platform != QLatin1String("offscreen") && platform != QLatin1String("minimal"))
-            QMessageBox::critical(nullptr, QString::fromLatin1(tavrin::kWindowCaption),
-                                  QString::fromStdString(status.error()));
+        Tell(QMessageBox::Critical, status, nullptr);
         return 1;
     }
 
@@ -128,8 +134,11 @@ int main(int argc, char* argv[]) {
         udg.installEventFilter(&quitter);
     udg.show();
 
-    // FILE from the command line (line->file) is to be opened here, after start-up, as OPEN
-    // opens a map; that is not wired to the window yet.
+    // FILE, once the window stands: a failure leaves it on the ZX81's own set.
+    if (line->file) {
+        if (tavrin::Status status = udg.Open_At_Start(*line->file); !status)
+            Tell(QMessageBox::Warning, status, &udg);
+    }
 
     return QCoreApplication::exec();
 }

@@ -466,8 +466,9 @@ TEST_F(EditingTest, ContextMenuOffersEveryCommandAndTheReverts) {
     for (int id = 0; id < EditorActions::kCount; ++id) {
         QAction* action = udg->Actions().Action(static_cast<EditorActions::Id>(id));
         EXPECT_TRUE(all.contains(action)) << action->text().toStdString();
-        const bool has_key =
-            id != EditorActions::kRevertToOriginal && id != EditorActions::kRevertToSaved;
+        const bool has_key = id != EditorActions::kRevertToOriginal &&
+                             id != EditorActions::kRevertToSaved &&
+                             id != EditorActions::kExportAs && id != EditorActions::kImportPicture;
         EXPECT_EQ(!action->shortcut().isEmpty(), has_key) << action->text().toStdString();
     }
     EXPECT_TRUE(all.contains(udg->Actions().Undo()));

@@ -57,6 +57,12 @@ TEST(StartUp, TheCommandLineAnswersHelpAndVersionWithoutADisplayAndRefusesWhatIt
         {{"-h", "--bogus"}, false, 0, "[FILE]", ""},
         {{"--quit-after-first-paint"}, true, 0, "", ""},
         {{"--quit-after-first-paint", map}, true, 0, "", ""},
+        // A FILE that cannot be opened is told; the editor starts on the ZX81's own set.
+        {{"--quit-after-first-paint", "/no/such/folder/x.chr"},
+         true,
+         0,
+         "",
+         "/no/such/folder/x.chr"},
         {{"--bogus"}, true, 2, "", "Unknown option 'bogus'"},
         {{"--quit-after-first-paint=1"}, true, 2, "", "Usage:"},
         {{"a.chr", "b.chr"}, true, 2, "", "more than one FILE"},

@@ -62,6 +62,8 @@ EditorActions::EditorActions(QWidget* window, QUndoStack* undo_stack) : QObject(
         {kPasteText, "Paste te&xt", Keys({ctrl | shift | Key::Key_V})},
         {kRevertToOriginal, "Revert to ZX81 character", {}},
         {kRevertToSaved, "Revert to saved", {}},
+        {kExportAs, "Export as…", {}},
+        {kImportPicture, "Import picture…", {}},
         {kPrevious, "&Previous character", Keys({QKeyCombination(Key::Key_PageUp)})},
         {kNext, "&Next character", Keys({QKeyCombination(Key::Key_PageDown)})},
         {kFirst, "&First character", Keys({QKeyCombination(Key::Key_Home)})},
@@ -100,6 +102,7 @@ EditorActions::EditorActions(QWidget* window, QUndoStack* undo_stack) : QObject(
     menu_->addActions({undo_, redo_});
     menu_->addSeparator();
     menu_->addActions({Action(kNew), Action(kOpen), Action(kSave)});
+    menu_->addActions({Action(kExportAs), Action(kImportPicture)});
     menu_->addSeparator();
     menu_->addActions({Action(kCopy), Action(kPaste), Action(kDelete)});
     menu_->addSeparator();

@@ -37,6 +37,8 @@ public:
         kPasteText,
         kRevertToOriginal,
         kRevertToSaved,
+        kExportAs,
+        kImportPicture,
         kPrevious,
         kNext,
         kFirst,

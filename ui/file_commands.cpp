@@ -5,6 +5,7 @@
 #include "export/line_number.h"
 #include "export/listing.h"
 #include "export/loader.h"
+#include "export/map_source.h"
 #include "ui/document.h"
 
 #include <QApplication>
@@ -102,28 +103,44 @@ clsCDEx& FileCommands::Dialog() {
     return *dialog_;
 }
 
+std::optional<QString> Ask_For_File(clsCDEx& dialog, bool save, const QString& title,
+                                    const QString& filter, const QString& initial_name) {
+    {
+        Dialog_Frame frame; // the dialog's hidden owner, for this dialog only
+        dialog.CancelError = true;
+        dialog.DialogTitle = title;
+        dialog.Filename = initial_name;
+        dialog.hOwner = &frame;
+        dialog.Filter = filter;
+        if (save)
+            dialog.ShowSave();
+        else
+            dialog.ShowOpen();
+        dialog.hOwner = nullptr; // the frame goes now
+    }
+    // A chosen file comes back with its folder, so the bare initial name means a cancel.
+    if (dialog.Filename == initial_name)
+        return std::nullopt;
+    return dialog.Filename;
+}
+
+Status FileCommands::Open_Path(const std::filesystem::path& path) {
+    Bytes map = state_.CharMap;
+    if (Status status = Open_Map_Source(path, map); !status)
+        return status;
+    document_.Replace_Map(std::move(map), QStringLiteral("Open"));
+    document_.Mark_Saved();
+    return Status::Ok();
+}
+
 FileCommands::Outcome FileCommands::Run(int index) {
     const Command* command = Find_Command(index);
     if (!command)
         return Ended_Early();
 
     clsCDEx& dialog = Dialog();
-    const QString initial_name = QString::fromUtf8(command->initial_name);
-    {
-        Dialog_Frame frame; // the dialog's hidden owner, for this dialog only
-        dialog.CancelError = true;
-        dialog.DialogTitle = QString::fromUtf8(command->title);
-        dialog.Filename = initial_name;
-        dialog.hOwner = &frame;
-        dialog.Filter = QString::fromUtf8(command->filter);
-        if (command->action == Action::Open)
-            dialog.ShowOpen();
-        else
-            dialog.ShowSave();
-        dialog.hOwner = nullptr; // the frame goes now
-    }
-    // A chosen file comes back with its folder, so the bare initial name means a cancel.
-    if (dialog.Filename == initial_name)
+    if (!Ask_For_File(dialog, command->action != Action::Open, QString::fromUtf8(command->title),
+                      QString::fromUtf8(command->filter), QString::fromUtf8(command->initial_name)))
         return Ended_Early();
 
     dialog.Filename = With_Extension(dialog.Filename, command->extension);
@@ -133,15 +150,9 @@ FileCommands::Outcome FileCommands::Run(int index) {
 
     Status status = Status::Ok();
     switch (command->action) {
-    case Action::Open: {
-        Bytes map = state_.CharMap;
-        status = Open_Map(map, path);
-        if (status) {
-            document_.Replace_Map(std::move(map), QStringLiteral("Open"));
-            document_.Mark_Saved();
-        }
+    case Action::Open:
+        status = Open_Path(path);
         break;
-    }
     case Action::Save:
         status = Save_Map(state_, path);
         if (status)

@@ -19,6 +19,12 @@ QString With_Extension(const QString& path, const char* extension);
 // A path from a dialog as the file functions take it.
 std::filesystem::path To_Path(const QString& path);
 
+// What every file command does before its file work: a hidden owner window for this dialog
+// only, the settings, the open or save dialog. The chosen full path, or nullopt when the user
+// cancelled (the name proposed comes back unchanged).
+std::optional<QString> Ask_For_File(clsCDEx& dialog, bool save, const QString& title,
+                                    const QString& filter, const QString& initial_name = {});
+
 // OPEN, SAVE, TXT and REM: Toolbar2 Index 2, 3, 14 and 15.
 class FileCommands {
 public:
@@ -32,6 +38,11 @@ public:
     ~FileCommands();
 
     Outcome Run(int index);
+
+    // What OPEN does with the file it is given, without the dialog: a map file, or a picture laid
+    // out as the PNG export makes it, replaces the map as one undoable step and is the saved
+    // state. For a file named on the command line or dropped on the window.
+    Status Open_Path(const std::filesystem::path& path);
 
     // The input box of TXT; nullopt is Cancel. Tests put their own answer here.
     using InputBox = std::function<std::optional<QString>(

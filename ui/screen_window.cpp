@@ -1,6 +1,5 @@
 #include "ui/screen_window.h"
 
-#include "dialogs/Dialog_Frame.h"
 #include "dialogs/clsCDEx.h"
 #include "model/charmap.h"
 #include "model/zx81_charset.h"
@@ -151,21 +150,12 @@ void ScreenWindow::Copy_Picture() {
 
 void ScreenWindow::Save_Picture() {
     clsCDEx& dialog = *dialog_;
-    const QString initial_name = QString::fromUtf8(kInitialName);
-    {
-        Dialog_Frame frame; // the dialog's hidden owner, for this dialog only
-        dialog.CancelError = true;
-        dialog.DialogTitle = QStringLiteral("Save picture…");
-        dialog.Filename = initial_name;
-        dialog.hOwner = &frame;
-        dialog.Filter = QStringLiteral("PNG pictures (*.png)|*.png");
-        dialog.ShowSave();
-        dialog.hOwner = nullptr;
-    }
-    // A chosen file comes back with its folder, so the bare initial name means a cancel.
-    if (dialog.Filename == initial_name)
+    const std::optional<QString> named =
+        Ask_For_File(dialog, true, QStringLiteral("Save picture…"),
+                     QStringLiteral("PNG pictures (*.png)|*.png"), QString::fromUtf8(kInitialName));
+    if (!named)
         return;
-    const QString chosen = With_Extension(dialog.Filename, ".png");
+    const QString chosen = With_Extension(*named, ".png");
     dialog.InitDir = QFileInfo(chosen).absolutePath(); // the next picture goes there first
 
     // Black and white only: a 1-bit PNG holds it exactly and stays small.

@@ -15,11 +15,15 @@
 #include <QAction>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QScrollBar>
+#include <QUrl>
 
 namespace tavrin {
 
@@ -49,11 +53,13 @@ CharRows Grid_Rows(const EditGrid& grid) {
 UDG::UDG(ModMain& state, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      state_(state), document_(state), edits_(document_), file_commands_(document_) {
+      state_(state), document_(state), edits_(document_), file_commands_(document_),
+      export_commands_(document_, file_commands_) {
     setObjectName(QStringLiteral("UDG"));
     setWindowTitle(QString::fromLatin1(kWindowCaption));
     setWindowIcon(Window_Icon());
     setFixedSize(Px(5595), Px(5280));
+    setAcceptDrops(true);
     setGeometry(Px(3285), Px(3150), Px(5595), Px(5280));
 
     message_sink_ = [this](const QString& text) {
@@ -208,6 +214,8 @@ void UDG::Wire_Actions() {
        [this] { Report(edits_.Paste_Text(state_.CurChar, QGuiApplication::clipboard()->text())); });
     on(A::kRevertToOriginal, [this] { Report(edits_.Revert_To_Original(state_.CurChar)); });
     on(A::kRevertToSaved, [this] { edits_.Revert_To_Saved(state_.CurChar); });
+    on(A::kExportAs, [this] { Report(export_commands_.Export_As()); });
+    on(A::kImportPicture, [this] { Report(export_commands_.Import_Picture()); });
 
     // Through the scroll bar, as its arrows and its ends do.
     const auto scroll = [this, &on](A::Id id, QAbstractSlider::SliderAction action) {
@@ -353,9 +361,51 @@ void UDG::Toolbar2_ButtonClick(int index) {
 // OPEN, SAVE, TXT and REM; true when the command ended early, with no refresh after it.
 bool UDG::Run_File_Command(int index) {
     const FileCommands::Outcome outcome = file_commands_.Run(index);
+    Report(outcome);
+    return outcome.ended_early;
+}
+
+void UDG::Report(const FileCommands::Outcome& outcome) {
     if (!outcome.error.isEmpty())
         message_sink_(outcome.error);
-    return outcome.ended_early;
+}
+
+bool UDG::Open_File(const QString& path) {
+    const Status status = file_commands_.Open_Path(To_Path(path));
+    if (!status)
+        message_sink_(QStringLiteral("The character map was not loaded.\n\n") +
+                      QString::fromStdString(status.error()));
+    return status.ok();
+}
+
+Status UDG::Open_At_Start(const QString& path) {
+    const Status status = file_commands_.Open_Path(To_Path(path));
+    if (status) {
+        document_.Undo_Stack()->clear();
+        document_.Mark_Saved();
+    }
+    return status;
+}
+
+// One local file, dragged from a file manager.
+static QString Dropped_File(const QMimeData* data) {
+    if (!data || !data->hasUrls() || data->urls().size() != 1 ||
+        !data->urls().first().isLocalFile())
+        return {};
+    return data->urls().first().toLocalFile();
+}
+
+void UDG::dragEnterEvent(QDragEnterEvent* e) {
+    if (!Dropped_File(e->mimeData()).isEmpty())
+        e->acceptProposedAction();
+}
+
+void UDG::dropEvent(QDropEvent* e) {
+    const QString path = Dropped_File(e->mimeData());
+    if (path.isEmpty())
+        return;
+    e->acceptProposedAction();
+    Open_File(path);
 }
 
 // Closing with unsaved work asks once; a clean map closes at once.

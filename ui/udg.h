@@ -3,6 +3,7 @@
 #include "model/charmap.h"
 #include "ui/char_edits.h"
 #include "ui/document.h"
+#include "ui/export_commands.h"
 #include "ui/file_commands.h"
 
 #include <QString>
@@ -68,6 +69,13 @@ public:
     // OPEN, SAVE, TXT and REM, with their dialog object; tests answer its dialogs.
     FileCommands& File_Commands() { return file_commands_; }
 
+    // Opens path as OPEN opens the file it is given (a map or a PNG picture), as one undoable
+    // step; a failure is reported through the message sink. For a dropped file.
+    bool Open_File(const QString& path);
+    // The same for the file named on the command line, without a message: the window starts on
+    // that map, which is the saved state with no step before it.
+    Status Open_At_Start(const QString& path);
+
     // Event handlers and the two view procedures.
     void HScroll1_Scroll();
     void HScroll1_Change();
@@ -80,10 +88,13 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* e) override;
+    void dragEnterEvent(QDragEnterEvent* e) override;
+    void dropEvent(QDropEvent* e) override;
 
 private:
     void Form_Load();
     bool Run_File_Command(int index);
+    void Report(const FileCommands::Outcome& outcome);
     void Wire_Actions();
     void Select(int c);
     void Stroke_Enter(int index);
@@ -97,6 +108,7 @@ private:
     Message_Sink message_sink_;
     Close_Question close_question_;
     FileCommands file_commands_;
+    ExportCommands export_commands_;
     EditorActions* actions_;
     std::uint32_t stroke_colour_ = kInk; // what the cells of the stroke under way become
 

@@ -1,0 +1,185 @@
+// The window's exchanges with the user's toolchain: "Export as…", "Import picture…", OPEN of a
+// picture, a file dropped on the window and the file named on the command line.
+#include "dialogs/clsCDEx.h"
+#include "export/formats.h"
+#include "export/png_picture.h"
+#include "model/charmap.h"
+#include "tests/support/test_support.h"
+#include "ui/editor_actions.h"
+#include "ui/udg.h"
+
+#include <QAction>
+#include <QMimeData>
+#include <QTest>
+#include <QUndoStack>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+
+namespace fs = std::filesystem;
+
+namespace tavrin {
+namespace {
+
+class ExportCommandsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        state.AppDir = test::Datas_Dir().parent_path();
+        ASSERT_TRUE(Load_Original(state).ok());
+        original = state.CharMap;
+        udg = std::make_unique<UDG>(state);
+        udg->Set_Message_Sink([this](const QString& text) { messages << text; });
+        udg->File_Commands().Dialog().Set_Chooser(
+            [this](const clsCDEx& dialog, bool save) -> std::optional<clsCDEx::Choice> {
+                shown.push_back({dialog.DialogTitle, dialog.Filter, save});
+                if (!choice)
+                    return std::nullopt;
+                return clsCDEx::Choice(QString::fromStdString(choice->string()), filter);
+            });
+    }
+
+    // A map of its own, drawn on the editor as the user would: COPY/PASTE are not needed.
+    Bytes Some_Map(std::uint32_t seed) { return test::Random_Bytes(kMapSize, seed); }
+    void Trigger(EditorActions::Id id) { udg->Actions().Action(id)->trigger(); }
+    QUndoStack* Stack() { return udg->Doc().Undo_Stack(); }
+
+    struct Shown {
+        QString title, filter;
+        bool save;
+    };
+    ModMain state;
+    Bytes original;
+    std::unique_ptr<UDG> udg;
+    QStringList messages;
+    std::vector<Shown> shown;
+    std::optional<fs::path> choice;
+    int filter = 0; // the file type the stand-in user picks; 0: the first
+    test::TempDir dir;
+};
+
+// Each file type of the one dialog writes its format, named as SAVE names a map.
+TEST_F(ExportCommandsTest, ExportAsWritesTheFormatOfTheChosenType) {
+    const auto formats = Export_Formats();
+    for (std::size_t i = 0; i < formats.size(); ++i) {
+        const FormatInfo& info = formats[i];
+        SCOPED_TRACE(std::string(info.name));
+        filter = static_cast<int>(i) + 1;
+        choice = dir / ("set" + std::to_string(i)); // no dot: the format's extension is added
+        Trigger(EditorActions::kExportAs);
+        const fs::path written = dir / ("set" + std::to_string(i) + std::string(info.extension));
+        ASSERT_TRUE(fs::exists(written));
+        ExportOptions options;
+        options.template_path = Loader_Template_Path(state);
+        Bytes expected;
+        ASSERT_TRUE(Export_Bytes(info.format, state.CharMap, options, written, expected).ok());
+        EXPECT_EQ(test::Read_Bytes(written), expected);
+    }
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.back().title, "Export UDG character map as...");
+    EXPECT_TRUE(shown.back().save);
+    EXPECT_EQ(shown.back().filter.count('|'), 2 * static_cast<int>(formats.size()) - 1);
+    EXPECT_TRUE(shown.back().filter.startsWith("Assembler source (*.asm)|*.asm|"));
+
+    // A name with a dot is taken as it is, whatever its extension: the type decides.
+    filter = 3; // PNG
+    choice = dir / "looks.asm";
+    Trigger(EditorActions::kExportAs);
+    EXPECT_TRUE(Is_Png(test::Read_Bytes(dir / "looks.asm")));
+
+    // Cancel writes nothing; a failure is told and changes nothing either.
+    const auto files = std::distance(fs::directory_iterator(dir.path()), {});
+    choice.reset();
+    Trigger(EditorActions::kExportAs);
+    choice = dir / "no" / "folder" / "x.c";
+    Trigger(EditorActions::kExportAs);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), {}), files);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].contains("x.c")) << messages[0].toStdString();
+    EXPECT_EQ(state.CharMap, original);
+    EXPECT_EQ(Stack()->count(), 0) << "an export changes no byte of the map";
+}
+
+// A picture of the set, at any scale, comes back as the map; undo takes it back.
+TEST_F(ExportCommandsTest, ImportPictureReplacesTheMapUndoably) {
+    const Bytes drawn = Some_Map(7);
+    Bytes png;
+    ASSERT_TRUE(Png_Bytes(drawn, 3, png).ok());
+    test::Write_Bytes(dir / "set.png", png);
+    choice = dir / "set.png";
+    Trigger(EditorActions::kImportPicture);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+    EXPECT_EQ(state.CharMap, drawn);
+    EXPECT_EQ(shown.back().title, "Import UDG character map picture...");
+    EXPECT_FALSE(shown.back().save);
+    EXPECT_TRUE(udg->Doc().Is_Modified()) << "an imported picture is no saved map";
+    Stack()->undo();
+    EXPECT_EQ(state.CharMap, original);
+
+    // Not a picture, a picture of another size, a broken picture: told, and nothing changes.
+    test::Write_Bytes(dir / "raw.png", Some_Map(8));
+    Bytes wrong;
+    ASSERT_TRUE(Png_Bytes(drawn, 1, wrong).ok());
+    wrong[19] = 33; // the width in the header: 128 becomes 289, and the CRC no longer agrees
+    test::Write_Bytes(dir / "wrong.png", wrong);
+    test::Write_Bytes(dir / "cut.png", Bytes(png.begin(), png.begin() + png.size() / 2));
+    for (const char* name : {"raw.png", "wrong.png", "cut.png", "missing.png"}) {
+        messages.clear();
+        choice = dir / name;
+        Trigger(EditorActions::kImportPicture);
+        EXPECT_EQ(state.CharMap, original) << name;
+        ASSERT_EQ(messages.size(), 1) << name;
+        EXPECT_TRUE(messages[0].contains(QString::fromLatin1(name))) << messages[0].toStdString();
+    }
+    EXPECT_EQ(Stack()->index(), 0);
+}
+
+// OPEN, a dropped file and the command line's file read a map or a picture alike.
+TEST_F(ExportCommandsTest, OpenDropAndTheCommandLineTakeMapsAndPictures) {
+    const Bytes raw = Some_Map(11);
+    const Bytes pictured = Some_Map(12);
+    Bytes png;
+    ASSERT_TRUE(Png_Bytes(pictured, 2, png).ok());
+    test::Write_Bytes(dir / "set.chr", raw);
+    test::Write_Bytes(dir / "set.png", png);
+
+    choice = dir / "set.png";
+    QTest::mouseClick(udg->findChild<QWidget*>("Toolbar2")->childAt(23 + 11, 14), Qt::LeftButton);
+    EXPECT_EQ(state.CharMap, pictured);
+    EXPECT_FALSE(udg->Doc().Is_Modified());
+
+    // A file dropped from a file manager is opened as OPEN opens it.
+    const auto drop = [this](const fs::path& path) {
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(QString::fromStdString(path.string()))});
+        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(udg.get(), &enter);
+        EXPECT_TRUE(enter.isAccepted());
+        QDropEvent dropped(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(udg.get(), &dropped);
+    };
+    drop(dir / "set.chr");
+    EXPECT_EQ(state.CharMap, raw);
+    EXPECT_FALSE(udg->Doc().Is_Modified());
+    Stack()->undo();
+    EXPECT_EQ(state.CharMap, pictured);
+    drop(dir / "missing.chr");
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].contains("missing.chr"));
+    EXPECT_EQ(state.CharMap, pictured);
+
+    // The command line's file: the map the window starts on, saved, with nothing to undo.
+    ASSERT_TRUE(Load_Original(state).ok());
+    udg = std::make_unique<UDG>(state);
+    EXPECT_TRUE(udg->Open_At_Start(QString::fromStdString((dir / "set.png").string())).ok());
+    EXPECT_EQ(state.CharMap, pictured);
+    EXPECT_EQ(udg->Doc().Undo_Stack()->count(), 0);
+    EXPECT_FALSE(udg->Doc().Is_Modified());
+    EXPECT_FALSE(udg->Open_At_Start(QString::fromStdString((dir / "none.chr").string())).ok());
+    EXPECT_EQ(state.CharMap, pictured);
+}
+
+} // namespace
+} // namespace tavrin
