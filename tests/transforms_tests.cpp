@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -146,4 +147,33 @@ TEST(PasteChar, AnUnfilledBufferClears) {
     Map map = Patterned_Map();
     Paste_Char(map, 7, CopyBuffer{});
     EXPECT_EQ(Rows_Of(map, 7), Rows{});
+}
+
+// Kept in the release build (the tests build with NDEBUG): a character outside the map throws and
+// no byte changes.
+TEST(Transforms, OutOfRangeCharacterThrowsAndChangesNothing) {
+    const Transform all[] = {
+        kSelfInverse[0],
+        kSelfInverse[1],
+        kSelfInverse[2],
+        {"Clear_Char", [](Map& m, int c) { Clear_Char(m, c); }},
+        {"Paste_Char",
+         [](Map& m, int c) {
+             Paste_Char(m, c, CopyBuffer{1, 2, 3, 4, 5, 6, 7, 8});
+         }},
+    };
+    const struct {
+        std::size_t map_size;
+        int c;
+    } cases[] = {{512, -1}, {512, 64}, {511, 63}, {0, 0}};
+    for (const Transform& t : all) {
+        for (const auto& bad : cases) {
+            Map map = Patterned_Map();
+            map.resize(bad.map_size);
+            const Map before = map;
+            EXPECT_THROW(t.apply(map, bad.c), std::out_of_range)
+                << t.name << " map " << bad.map_size << " char " << bad.c;
+            EXPECT_EQ(map, before) << t.name;
+        }
+    }
 }
