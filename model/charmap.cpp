@@ -25,7 +25,8 @@ fs::path Loader_Template_Path(const ModMain& m) {
 Status Load_Original(ModMain& m) {
     const fs::path path = Default_Map_Path(m);
     Bytes bytes;
-    if (Status status = Read_File(path, bytes); !status)
+    // A data file of ours: nothing but an ordinary file makes sense there, and nothing may block.
+    if (Status status = Read_File(path, bytes, kWholeFile, {.ordinary_only = true}); !status)
         return status;
     if (bytes.size() < kMapSize)
         return Status::Failure(File_Error("load", path,
@@ -35,17 +36,33 @@ Status Load_Original(ModMain& m) {
     return Status::Ok();
 }
 
-Status Open_Map(ModMain& m, const fs::path& path) {
-    Bytes bytes;
-    if (Status status = Read_File(path, bytes, m.CharMap.size()); !status)
-        return status;
-    // A shorter file overwrites only its own length; the map never changes size.
+namespace {
+
+// A shorter file overwrites only its own length; the map never changes size.
+void Put_Map(ModMain& m, const Bytes& bytes) {
     std::ranges::copy(bytes, m.CharMap.begin());
+}
+
+} // namespace
+
+Status Open_Map(ModMain& m, const fs::path& path, const Read_Options& options) {
+    Bytes bytes;
+    if (Status status = Read_File(path, bytes, m.CharMap.size(), options); !status)
+        return status;
+    Put_Map(m, bytes);
     return Status::Ok();
 }
 
-Status Save_Map(const ModMain& m, const fs::path& path) {
-    return Write_File_Atomic(path, m.CharMap);
+Status Open_Map_Fd(ModMain& m, int fd, const std::string& what) {
+    Bytes bytes;
+    if (Status status = Read_Fd(fd, what, bytes, m.CharMap.size()); !status)
+        return status;
+    Put_Map(m, bytes);
+    return Status::Ok();
+}
+
+Status Save_Map(const ModMain& m, const fs::path& path, const Write_Options& options) {
+    return Write_File(path, m.CharMap, options);
 }
 
 } // namespace tavrin
