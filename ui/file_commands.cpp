@@ -29,6 +29,11 @@ struct Command {
     const char* failure;   // heads the message when the file work fails
 };
 
+// The window must never freeze: it reads only ordinary files, and opens what it writes without
+// waiting, so that a FIFO no program reads fails at once.
+constexpr Read_Options kWindowRead{.ordinary_only = true};
+constexpr Write_Options kWindowWrite{.no_wait = true};
+
 constexpr const char* kMapFilter = "UDG files (*.C;*.chr;*.bin)|*.c;*.bin;*.chr";
 
 constexpr Command kCommands[] = {
@@ -132,10 +137,10 @@ FileCommands::Outcome FileCommands::Run(int index) {
     Status status = Status::Ok();
     switch (command->action) {
     case Action::Open:
-        status = Open_Map(state_, path);
+        status = Open_Map(state_, path, kWindowRead);
         break;
     case Action::Save:
-        status = Save_Map(state_, path);
+        status = Save_Map(state_, path, kWindowWrite);
         break;
     case Action::Listing: {
         const std::optional<QString> answer =
@@ -150,11 +155,12 @@ FileCommands::Outcome FileCommands::Run(int index) {
             return Failed(QStringLiteral("The line number \"%1\" is out of range (-32768 to "
                                          "32767): nothing was written to \"%2\".")
                               .arg(*answer, chosen));
-        status = Save_Listing(state_.CharMap, path, *first_line);
+        status = Save_Listing(state_.CharMap, path, *first_line, kWindowWrite);
         break;
     }
     case Action::Loader:
-        status = Save_Loader(state_.CharMap, path, Loader_Template_Path(state_));
+        status = Save_Loader(state_.CharMap, path, Loader_Template_Path(state_), kWindowRead,
+                             kWindowWrite);
         break;
     }
     if (!status)
