@@ -195,17 +195,22 @@ public:
             const std::string name = "." + base + "." + Random_Suffix();
             std::memcpy(note_.name, name.c_str(), name.size() + 1);
             note_.dir_fd = place.folder.get();
+            // Armed before the file exists, so that no signal finds it there unnoted. Only for
+            // the moment after a clash with an existing random name could the handler remove a
+            // file that is not ours, and then only one of the same hidden random form.
+            std::atomic_signal_fence(std::memory_order_seq_cst);
+            note_.armed = 1;
             const int fd = ::openat(place.folder.get(), note_.name,
                                     O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
             if (fd >= 0) {
                 fd_.reset(fd);
                 folder_ = place.folder.get();
-                std::atomic_signal_fence(std::memory_order_seq_cst); // the name is in place first
-                note_.armed = 1;
                 return 0;
             }
-            if (errno != EEXIST)
-                return errno;
+            const int error = errno;
+            note_.armed = 0;
+            if (error != EEXIST)
+                return error;
         }
         return EEXIST;
     }

@@ -50,8 +50,8 @@ struct ProgramRun {
 
 // What a program gets on its standard streams.
 struct ProgramIo {
-    std::string input;         // given through a pipe; nothing: /dev/null
-    std::filesystem::path out; // where standard output goes; empty: collected
+    std::string input{};         // given through a pipe; nothing: /dev/null
+    std::filesystem::path out{}; // where standard output goes; empty: collected
 };
 
 // Runs exe with args and the given standard streams, and collects what it printed.
