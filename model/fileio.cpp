@@ -59,10 +59,12 @@ void Wait_Until_Ready(int fd, short events) {
     }
 }
 
-// 0 on success, else the errno value. A write that takes no byte counts as a failure: retrying it
-// could loop for ever.
-int Write_All(int fd, std::span<const std::uint8_t> data) {
-    std::size_t done = 0;
+// 0 on success, else the errno value; done, when given, counts the bytes written. A write that
+// takes no byte counts as a failure: retrying it could loop for ever.
+int Write_All(int fd, std::span<const std::uint8_t> data, std::size_t* written = nullptr) {
+    std::size_t local = 0;
+    std::size_t& done = written ? *written : local;
+    done = 0;
     while (done < data.size()) {
         const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
         if (n < 0) {
@@ -463,15 +465,25 @@ private:
         if (regular && size > 0 && ::fallocate(fd.get(), FALLOC_FL_KEEP_SIZE, 0, size) != 0 &&
             (errno == ENOSPC || errno == EDQUOT || errno == EFBIG))
             return Fail(errno);
-        int error = Write_All(fd.get(), data_);
-        if (!error && regular && ::ftruncate(fd.get(), size) != 0)
+        std::size_t written = 0;
+        int error = Write_All(fd.get(), data_, &written);
+        bool touched = written > 0;
+        if (!error && regular && ::ftruncate(fd.get(), size) != 0) {
             error = errno;
+            touched = true;
+        }
         if (!error && (regular || S_ISBLK(st.st_mode)) && ::fsync(fd.get()) != 0)
             error = errno;
         const int closed = fd.close();
         if (!error)
             error = closed;
-        return error ? Fail(error) : Status::Ok();
+        if (!error)
+            return Status::Ok();
+        // Say so when the old bytes are no longer whole.
+        if (regular && touched)
+            return Fail(Reason(error) +
+                        " (it was being written in place and may now be incomplete)");
+        return Fail(error);
     }
 
     const fs::path& path_;

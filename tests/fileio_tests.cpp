@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -14,6 +15,7 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -485,6 +487,41 @@ TEST(WriteFile, TheNoteOfTheTemporaryFileIsClearedWhenTheWriteEnds) {
     EXPECT_EQ(static_cast<int>(note.armed), 0);
     Remove_Noted_Temp(note); // nothing armed: nothing removed
     EXPECT_EQ(Read_Bytes(dir / "f.chr"), kNew);
+}
+
+// An in-place write that fails part way cannot keep the old bytes: the message says so. The
+// child may write only 100 bytes into any file (RLIMIT_FSIZE), so the write stops there.
+TEST(WriteFile, AnInPlaceWriteThatFailsPartWaySaysTheFileMayBeIncomplete) {
+    TempDir dir;
+    Write_Bytes(dir / "f.chr", kOld);
+    fs::create_hard_link(dir / "f.chr", dir / "g.chr"); // two names: written in place
+    int message[2]; // a pipe: the size limit would cut a file short
+    ASSERT_EQ(pipe(message), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN); // the write then fails with EFBIG
+        const rlimit limit{100, 100};
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
+            _exit(2);
+        const Status status = Write_File(dir / "f.chr", kNew);
+        if (write(message[1], status.error().data(), status.error().size()) < 0)
+            _exit(2);
+        _exit(status.ok() ? 0 : 1);
+    }
+    close(message[1]);
+    std::string error;
+    char chunk[256];
+    for (ssize_t n; (n = read(message[0], chunk, sizeof chunk)) > 0;)
+        error.append(chunk, static_cast<std::size_t>(n));
+    close(message[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 1) << error;
+    EXPECT_NE(error.find((dir / "f.chr").string()), std::string::npos) << error;
+    EXPECT_NE(error.find("File too large"), std::string::npos) << error;
+    EXPECT_NE(error.find("may now be incomplete"), std::string::npos) << error;
 }
 
 // Reading: what the window refuses, and how much any read takes.
