@@ -309,9 +309,10 @@ private:
             return S_ISLNK(lst.st_mode) ? Create_Through_Link() : Raced();
         if (errno != ENOENT)
             return Fail(errno);
-        Place place{Open_Folder(Folder_Of(path_)), Folder_Of(path_), path_.filename().string()};
-        if (place.folder.get() < 0)
+        Fd folder = Open_Folder(Folder_Of(path_));
+        if (folder.get() < 0)
             return Fail(errno);
+        Place place{std::move(folder), Folder_Of(path_), path_.filename().string()};
         if (place.name.empty() || place.name == "." || place.name == "..")
             return Fail(EISDIR);
         Temp temp(note_);
