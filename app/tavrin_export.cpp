@@ -4,11 +4,17 @@
 #include "export/loader.h"
 #include "model/charmap.h"
 
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <optional>
+#include <span>
+#include <stdio_ext.h>
 #include <string>
 #include <string_view>
+#include <unistd.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -27,10 +33,11 @@ constexpr const char* kUsage =
     "  tavrin-export --help | --version\n"
     "\n"
     "Writes the ZX81 character map as a BASIC listing that pokes it into 2000h (listing)\n"
-    "or as a ready-to-load program file (loader). OUTPUT is written as given.\n"
+    "or as a ready-to-load program file (loader). OUTPUT is written as given; - is\n"
+    "standard output.\n"
     "\n"
     "  --map FILE        start from the ZX81's own set, then read FILE over it as the\n"
-    "                    editor's OPEN does\n"
+    "                    editor's OPEN does; - is standard input\n"
     "  --first-line TEXT number of the first listing line, read as the editor's input\n"
     "                    box reads it (default 8000; -32768..32767)\n"
     "  --template FILE   loader template instead of DATAS/Blank-LOADER.BIN\n";
@@ -103,10 +110,65 @@ std::optional<int> Parse(const std::vector<std::string_view>& args, Options& opt
     return std::nullopt;
 }
 
-} // namespace
+// The temporary file beside OUTPUT while it exists, for the signal handler.
+Temp_Note g_temp;
 
-int main(int argc, char** argv) {
-    std::vector<std::string_view> args(argv + 1, argv + argc);
+// Async-signal-safe: removes the temporary file, then ends as the signal would have.
+extern "C" void Remove_Temp_And_End(int signal_number) {
+    Remove_Noted_Temp(g_temp);
+    std::signal(signal_number, SIG_DFL);
+    std::raise(signal_number);
+}
+
+void Clean_Up_On_Signals() {
+    struct sigaction action {};
+    action.sa_handler = Remove_Temp_And_End;
+    sigemptyset(&action.sa_mask);
+    for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
+        struct sigaction before {};
+        // A signal ignored by whoever started us (nohup) stays ignored.
+        if (sigaction(signal_number, nullptr, &before) == 0 && before.sa_handler == SIG_IGN)
+            continue;
+        sigaction(signal_number, &action, nullptr);
+    }
+}
+
+constexpr std::string_view kStandardStream = "-";
+
+// --map: a file, or standard input for "-".
+Status Read_Map(ModMain& state, const fs::path& map) {
+    if (map == kStandardStream)
+        return Open_Map_Fd(state, STDIN_FILENO, "standard input");
+    return Open_Map(state, map);
+}
+
+// Every command ends here: the bytes go to standard output for "-", otherwise to the file, under
+// the editor's write rules (a FIFO is waited for, as `cat > fifo` would).
+Status Write_Output(const fs::path& output, std::span<const std::uint8_t> bytes) {
+    if (output == kStandardStream)
+        return Write_Fd(STDOUT_FILENO, "standard output", bytes);
+    return Write_File(output, bytes, {.temp_note = &g_temp});
+}
+
+// Standard output is checked at close, as the GNU tools do: buffered text that cannot be
+// written (`--help > /dev/full`) fails the run.
+int Close_Standard_Output(int status) {
+    const bool pending = __fpending(stdout) != 0;
+    const bool failed_before = std::ferror(stdout) != 0;
+    const bool closed = std::fclose(stdout) == 0;
+    const int error = errno;
+    // EBADF with nothing to write: standard output was closed from the start, and never needed.
+    if (!failed_before && (closed || (error == EBADF && !pending)))
+        return status;
+    if (status == kOk) {
+        std::fprintf(stderr, "tavrin-export: Cannot write standard output: %s\n",
+                     closed ? "write error" : std::strerror(error));
+        status = kFileError;
+    }
+    return status;
+}
+
+int Run(const std::vector<std::string_view>& args) {
     if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
         std::fputs(kUsage, stdout);
         return kOk;
@@ -133,14 +195,30 @@ int main(int argc, char** argv) {
     if (Status status = Load_Original(state); !status)
         return File_Failure(status);
     if (options.map) {
-        if (Status status = Open_Map(state, *options.map); !status)
+        if (Status status = Read_Map(state, *options.map); !status)
             return File_Failure(status);
     }
 
-    const Status written =
-        options.command == "listing"
-            ? Save_Listing(state.CharMap, *options.output, first_line)
-            : Save_Loader(state.CharMap, *options.output,
-                          options.template_path.value_or(Loader_Template_Path(state)));
+    Bytes bytes;
+    if (options.command == "listing") {
+        const std::string text = Listing_Text(state.CharMap, first_line);
+        bytes.assign(text.begin(), text.end());
+    } else {
+        Bytes tmpl;
+        const fs::path template_path = options.template_path.value_or(Loader_Template_Path(state));
+        if (Status status = Read_Loader_Template(template_path, tmpl); !status)
+            return File_Failure(status);
+        if (Status status = Loader_Bytes(tmpl, state.CharMap, bytes); !status)
+            return File_Failure(status);
+    }
+    const Status written = Write_Output(*options.output, bytes);
     return written ? kOk : File_Failure(written);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    Clean_Up_On_Signals();
+    const std::vector<std::string_view> args(argv + 1, argv + argc);
+    return Close_Standard_Output(Run(args));
 }

@@ -35,13 +35,9 @@ Status Wav_Export(std::span<const std::uint8_t> map, const ExportOptions& option
     if (std::string reason = Short_Map_Fault(map); !reason.empty())
         return Status::Failure("Cannot make the tape recording: " + reason);
     Bytes tmpl;
-    if (Status read = Read_File(options.template_path, tmpl); !read)
+    if (Status read = Read_Loader_Template(options.template_path, tmpl, options.template_read);
+        !read)
         return read;
-    if (tmpl.size() < kMinTemplateSize)
-        return Status::Failure(File_Error("use", options.template_path,
-                                          "the loader template is " + std::to_string(tmpl.size()) +
-                                              " bytes long; it needs at least " +
-                                              std::to_string(kMinTemplateSize)));
     Bytes program;
     if (Status made = Loader_Bytes(tmpl, map, program); !made)
         return made;
@@ -95,11 +91,12 @@ Status Export_Bytes(ExportFormat format, std::span<const std::uint8_t> map,
 }
 
 Status Save_Export(ExportFormat format, std::span<const std::uint8_t> map,
-                   const ExportOptions& options, const std::filesystem::path& path) {
+                   const ExportOptions& options, const std::filesystem::path& path,
+                   const Write_Options& write_options) {
     Bytes bytes;
     if (Status made = Export_Bytes(format, map, options, path, bytes); !made)
         return made;
-    return Write_File_Atomic(path, bytes);
+    return Write_File(path, bytes, write_options);
 }
 
 } // namespace tavrin

@@ -39,6 +39,7 @@ struct ExportOptions {
     int scale = kDefaultPngScale;
     std::optional<std::string> tape_name; // nullopt: from the output file's name
     std::filesystem::path template_path;  // the loader template, read afresh at each export
+    Read_Options template_read;           // how the template is read (the window: no waiting)
 };
 
 // The raw map: bytes 0..511, whatever the map's length. Fails for a shorter map.
@@ -53,6 +54,7 @@ Status Export_Bytes(ExportFormat format, std::span<const std::uint8_t> map,
 // Export_Bytes for path, written to path (used as given), which is wholly replaced or left as
 // it was.
 Status Save_Export(ExportFormat format, std::span<const std::uint8_t> map,
-                   const ExportOptions& options, const std::filesystem::path& path);
+                   const ExportOptions& options, const std::filesystem::path& path,
+                   const Write_Options& write_options = {});
 
 } // namespace tavrin

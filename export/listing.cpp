@@ -108,10 +108,10 @@ std::string Listing_Text(std::span<const std::uint8_t> map, std::int16_t first_l
 }
 
 Status Save_Listing(std::span<const std::uint8_t> map, const std::filesystem::path& path,
-                    std::int16_t first_line) {
+                    std::int16_t first_line, const Write_Options& options) {
     const std::string text = Listing_Text(map, first_line);
-    return Write_File_Atomic(
-        path, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+    return Write_File(
+        path, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()), options);
 }
 
 } // namespace tavrin

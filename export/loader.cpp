@@ -39,21 +39,31 @@ Status Loader_Bytes(std::span<const std::uint8_t> tmpl, std::span<const std::uin
     return Status::Ok();
 }
 
-Status Save_Loader(std::span<const std::uint8_t> map, const std::filesystem::path& path,
-                   const std::filesystem::path& template_path) {
-    // Read at every export, never kept: a template replaced meanwhile is taken as it now is.
+Status Read_Loader_Template(const std::filesystem::path& template_path, Bytes& out,
+                            const Read_Options& options) {
     Bytes tmpl;
-    if (Status read = Read_File(template_path, tmpl); !read)
+    if (Status read = Read_File(template_path, tmpl, kWholeFile, options); !read)
         return read;
     if (std::string reason = Template_Fault(tmpl); !reason.empty())
         return Status::Failure(File_Error("use", template_path, reason));
+    out = std::move(tmpl);
+    return Status::Ok();
+}
+
+Status Save_Loader(std::span<const std::uint8_t> map, const std::filesystem::path& path,
+                   const std::filesystem::path& template_path, const Read_Options& read_options,
+                   const Write_Options& write_options) {
+    // Read at every export, never kept: a template replaced meanwhile is taken as it now is.
+    Bytes tmpl;
+    if (Status read = Read_Loader_Template(template_path, tmpl, read_options); !read)
+        return read;
     if (std::string reason = Map_Fault(map); !reason.empty())
         return Status::Failure(File_Error("write", path, reason));
 
     Bytes program;
     if (Status made = Loader_Bytes(tmpl, map, program); !made)
         return made;
-    return Write_File_Atomic(path, program);
+    return Write_File(path, program, write_options);
 }
 
 } // namespace tavrin

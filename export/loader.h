@@ -20,9 +20,15 @@ inline constexpr std::size_t kMinTemplateSize = kSlotOffset + kSlotSize; // 1913
 Status Loader_Bytes(std::span<const std::uint8_t> tmpl, std::span<const std::uint8_t> map,
                     Bytes& out);
 
-// Reads the template afresh, patches the map in and writes path (used as given), replacing the
-// file whole or not at all.
+// Reads a loader template (at most kReadLimit bytes) and checks that it holds the whole slot;
+// failures name the template. On failure out is left as it was.
+Status Read_Loader_Template(const std::filesystem::path& template_path, Bytes& out,
+                            const Read_Options& options = {});
+
+// Reads the template afresh, patches the map in and writes path (used as given) through
+// Write_File.
 Status Save_Loader(std::span<const std::uint8_t> map, const std::filesystem::path& path,
-                   const std::filesystem::path& template_path);
+                   const std::filesystem::path& template_path,
+                   const Read_Options& read_options = {}, const Write_Options& write_options = {});
 
 } // namespace tavrin

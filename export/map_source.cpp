@@ -38,10 +38,11 @@ Status Read_Map_Source(std::span<const std::uint8_t> bytes, std::span<std::uint8
     return Status::Ok();
 }
 
-Status Open_Map_Source(const std::filesystem::path& path, std::span<std::uint8_t> map) {
+Status Open_Map_Source(const std::filesystem::path& path, std::span<std::uint8_t> map,
+                       const Read_Options& options) {
     // One byte past the limit tells a picture that is too large from one that just fits.
     Bytes bytes;
-    if (Status status = Read_File(path, bytes, kMaxMapSourceBytes + 1); !status)
+    if (Status status = Read_File(path, bytes, kMaxMapSourceBytes + 1, options); !status)
         return status;
     if (std::string reason = Fill_Map(bytes, map); !reason.empty())
         return Status::Failure(File_Error("read", path, reason));

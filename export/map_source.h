@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/fileio.h"
 #include "model/status.h"
 
 #include <cstddef>
@@ -20,6 +21,7 @@ Status Read_Map_Source(std::span<const std::uint8_t> bytes, std::span<std::uint8
 
 // Reads the file at path (at most kMaxMapSourceBytes) into map as Read_Map_Source does; a
 // failure names the file and leaves map as it was.
-Status Open_Map_Source(const std::filesystem::path& path, std::span<std::uint8_t> map);
+Status Open_Map_Source(const std::filesystem::path& path, std::span<std::uint8_t> map,
+                       const Read_Options& options = {});
 
 } // namespace tavrin

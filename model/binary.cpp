@@ -8,6 +8,8 @@ namespace tavrin {
 
 std::string Num_To_Bin(double value, std::int16_t width) {
     const double v = std::fabs(value);
+    if (!std::isfinite(v))
+        return "0"; // NaN has no digits; infinity is too large to convert
 
     // Count the digits: n ends as the number of bits of the integer part.
     int n = -1;

@@ -7,7 +7,8 @@
 namespace tavrin {
 
 // Binary digit string of |value|, most significant digit first, left-padded with "0" to width
-// (0: no padding). A width too small for the digits, or negative, gives "0".
+// (0: no padding). A width too small for the digits, or negative, gives "0", and so do NaN and
+// infinity.
 std::string Num_To_Bin(double value, std::int16_t width);
 
 // Each character weighs the power of two of its place from the right; "0".."9" count with their

@@ -38,7 +38,8 @@ fs::path Loader_Template_Path(const ModMain& m) {
 Status Read_Original(const ModMain& m, Bytes& out) {
     const fs::path path = Default_Map_Path(m);
     Bytes bytes;
-    if (Status status = Read_File(path, bytes); !status)
+    // A data file of ours: nothing but an ordinary file makes sense there, and nothing may block.
+    if (Status status = Read_File(path, bytes, kWholeFile, {.ordinary_only = true}); !status)
         return status;
     if (bytes.size() < kMapSize)
         return Status::Failure(File_Error("load", path,
@@ -52,21 +53,33 @@ Status Load_Original(ModMain& m) {
     return Read_Original(m, m.CharMap);
 }
 
-Status Open_Map(Bytes& map, const fs::path& path) {
+namespace {
+
+// A shorter file overwrites only its own length; the map never changes size.
+void Put_Map(ModMain& m, const Bytes& bytes) {
+    std::ranges::copy(bytes, m.CharMap.begin());
+}
+
+} // namespace
+
+Status Open_Map(ModMain& m, const fs::path& path, const Read_Options& options) {
     Bytes bytes;
-    if (Status status = Read_File(path, bytes, map.size()); !status)
+    if (Status status = Read_File(path, bytes, m.CharMap.size(), options); !status)
         return status;
-    // A shorter file overwrites only its own length; the map never changes size.
-    std::ranges::copy(bytes, map.begin());
+    Put_Map(m, bytes);
     return Status::Ok();
 }
 
-Status Open_Map(ModMain& m, const fs::path& path) {
-    return Open_Map(m.CharMap, path);
+Status Open_Map_Fd(ModMain& m, int fd, const std::string& what) {
+    Bytes bytes;
+    if (Status status = Read_Fd(fd, what, bytes, m.CharMap.size()); !status)
+        return status;
+    Put_Map(m, bytes);
+    return Status::Ok();
 }
 
-Status Save_Map(const ModMain& m, const fs::path& path) {
-    return Write_File_Atomic(path, m.CharMap);
+Status Save_Map(const ModMain& m, const fs::path& path, const Write_Options& options) {
+    return Write_File(path, m.CharMap, options);
 }
 
 } // namespace tavrin

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <string>
 
 namespace tavrin {
 
@@ -40,16 +41,20 @@ std::filesystem::path Loader_Template_Path(const ModMain& m); // Datas_Dir/Blank
 Status Read_Original(const ModMain& m, Bytes& out);
 
 // Replaces CharMap with the default map file, taking its length. A missing, unreadable or
-// short (< 512 bytes) file is a failure and leaves CharMap as it was.
+// short (< 512 bytes) file is a failure and leaves CharMap as it was; so is anything but an
+// ordinary file (the map is read without waiting on a FIFO or device) and a file over kReadLimit.
 Status Load_Original(ModMain& m);
 
 // Overwrites CharMap from the start of the file, reading at most CharMap.size() bytes; the
 // length never changes. Nothing changes unless the file was read.
-Status Open_Map(ModMain& m, const std::filesystem::path& path);
-// The same over any map: the editor reads into a copy, so that the change can be undone.
-Status Open_Map(Bytes& map, const std::filesystem::path& path);
+Status Open_Map(ModMain& m, const std::filesystem::path& path, const Read_Options& options = {});
+
+// The same from a descriptor that is already open (the exporter's standard input); what names it
+// in messages.
+Status Open_Map_Fd(ModMain& m, int fd, const std::string& what);
 
 // Writes every byte of CharMap; the file then holds exactly these bytes.
-Status Save_Map(const ModMain& m, const std::filesystem::path& path);
+Status Save_Map(const ModMain& m, const std::filesystem::path& path,
+                const Write_Options& options = {});
 
 } // namespace tavrin

@@ -1,7 +1,7 @@
 #include "model/grid.h"
 
-#include <cassert>
 #include <cstdio>
+#include <stdexcept>
 
 namespace tavrin {
 
@@ -13,6 +13,12 @@ std::size_t Row_Index(int c, int r) {
 
 } // namespace
 
+void Check_Char_Index(std::size_t map_size, int c) {
+    if (c < 0 || c >= 64 || map_size < Row_Index(c, 8))
+        throw std::out_of_range("character " + std::to_string(c) + " is outside a map of " +
+                                std::to_string(map_size) + " bytes");
+}
+
 std::string Row_Caption(int r, std::uint8_t b) {
     char text[16];
     std::snprintf(text, sizeof text, "B0%d:%02Xh :%u", r, static_cast<unsigned>(b),
@@ -22,7 +28,7 @@ std::string Row_Caption(int r, std::uint8_t b) {
 
 // Column col shows bit 7 - col, the digit col + 1 of the row's binary digit string.
 void Show_Char(EditGrid& grid, std::span<const std::uint8_t> map, int c) {
-    assert(c >= 0 && map.size() >= Row_Index(c, 8));
+    Check_Char_Index(map.size(), c);
     for (int r = 0; r < kGridRows; ++r) {
         const std::uint8_t b = map[Row_Index(c, r)];
         grid.captions[static_cast<std::size_t>(r)] = Row_Caption(r, b);
@@ -40,7 +46,7 @@ std::uint8_t Grid_Row(const EditGrid& grid, int r) {
 }
 
 void Store_Char(EditGrid& grid, std::span<std::uint8_t> map, int c) {
-    assert(c >= 0 && map.size() >= Row_Index(c, 8));
+    Check_Char_Index(map.size(), c);
     for (int r = 0; r < kGridRows; ++r) {
         const std::uint8_t b = Grid_Row(grid, r);
         map[Row_Index(c, r)] = b;
@@ -54,7 +60,8 @@ void Copy_Char(const EditGrid& grid, CopyBuffer& copy_buf) {
 }
 
 void Toggle_Cell(EditGrid& grid, int k) {
-    assert(k >= 0 && k < kGridCells);
+    if (k < 0 || k >= kGridCells)
+        throw std::out_of_range("cell " + std::to_string(k) + " is outside the 8x8 grid");
     auto& cell = grid.cells[static_cast<std::size_t>(k)];
     cell = (cell ^ 0xFFFFFFu) & 0xFFFFFFu;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -28,11 +29,15 @@ struct EditGrid {
 // "B0<r>:<HH>h :<decimal>", e.g. "B03:0Fh :15".
 std::string Row_Caption(int r, std::uint8_t b);
 
-// map must hold at least 8 * (c + 1) bytes; c is 0..63.
+// Throws std::out_of_range unless c is 0..63 and map_size covers its 8 bytes. Kept in every
+// build: a wrong index must never read or write past the map.
+void Check_Char_Index(std::size_t map_size, int c);
+
+// map must hold at least 8 * (c + 1) bytes; c is 0..63. Both throw std::out_of_range otherwise.
 void Show_Char(EditGrid& grid, std::span<const std::uint8_t> map, int c);
 void Store_Char(EditGrid& grid, std::span<std::uint8_t> map, int c);
 void Copy_Char(const EditGrid& grid, CopyBuffer& copy_buf);
-void Toggle_Cell(EditGrid& grid, int k);
+void Toggle_Cell(EditGrid& grid, int k); // k is 0..63; throws std::out_of_range otherwise
 
 // Row byte r of the grid as Store_Char reads it (only colour 0 is ink).
 std::uint8_t Grid_Row(const EditGrid& grid, int r);

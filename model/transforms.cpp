@@ -1,14 +1,13 @@
 #include "model/transforms.h"
 
 #include <algorithm>
-#include <cassert>
 
 namespace tavrin {
 
 namespace {
 
 std::span<std::uint8_t> Rows_Of(std::span<std::uint8_t> map, int c) {
-    assert(c >= 0 && map.size() >= static_cast<std::size_t>(8 * c + 8));
+    Check_Char_Index(map.size(), c);
     return map.subspan(static_cast<std::size_t>(8 * c), 8);
 }
 

@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <stdexcept>
 #include <string>
 
 using namespace tavrin;
 
 TEST(NumToBin, Table) {
+    constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
     struct Case {
         double value;
         std::int16_t width;
@@ -18,7 +20,8 @@ TEST(NumToBin, Table) {
         {5, 3, "101"},        {5, 2, "0"},          {60, 8, "00111100"},   {128, 8, "10000000"},
         {255, 8, "11111111"}, {256, 8, "0"},        {256, 9, "100000000"}, {256, 0, "100000000"},
         {-5, 8, "00000101"},  {2.7, 8, "00000010"}, {0.5, 0, "0"},         {5, -1, "0"},
-        {0, -3, "0"},         {1e308 * 10, 8, "0"},
+        {0, -3, "0"},         {1e308 * 10, 8, "0"}, {kNaN, 8, "0"},        {kNaN, 0, "0"},
+        {-kNaN, 8, "0"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Num_To_Bin(c.value, c.width), c.expected) << c.value << " width " << c.width;

@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -241,4 +243,52 @@ TEST_F(MapFiles, SaveKeepsTheModeAndOwnerOfTheFileItReplacesAndWritesThroughLink
     struct stat info {};
     ASSERT_EQ(stat((dir / "real.chr").c_str(), &info), 0);
     EXPECT_EQ(info.st_uid, root ? 65534u : geteuid());
+}
+
+// The default map is read without ever waiting, and never without bound.
+TEST_F(MapFiles, ADefaultMapThatIsNoOrdinaryFileOrTooLongIsRefused) {
+    Use_Default_Map(512);
+    const auto before = state.CharMap;
+    const fs::path file = Default_Map_Path(state);
+    struct Case {
+        const char* name;
+        std::function<bool()> make; // false: cannot be made here
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"link to a FIFO nobody writes",
+         [&] {
+             return mkfifo((dir / "fifo").c_str(), 0644) == 0 &&
+                    symlink((dir / "fifo").c_str(), file.c_str()) == 0;
+         },
+         "it is a FIFO, not an ordinary file"},
+        {"link to an endless device",
+         [&] {
+             return geteuid() == 0 &&
+                    mknod((dir / "zero").c_str(), S_IFCHR | 0644, makedev(1, 5)) == 0 &&
+                    symlink((dir / "zero").c_str(), file.c_str()) == 0;
+         },
+         "it is a character device, not an ordinary file"},
+        {"file over 1 MiB",
+         [&] {
+             Write_Bytes(file, Pattern(kReadLimit + 1, 6));
+             return true;
+         },
+         "more than 1 MiB"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(file);
+        fs::remove(dir / "fifo");
+        fs::remove(dir / "zero");
+        if (!c.make()) {
+            ASSERT_NE(geteuid(), 0u) << "could not set up the case";
+            continue; // the device needs root: mknod
+        }
+        const Status status = Load_Original(state);
+        ASSERT_FALSE(status.ok());
+        EXPECT_NE(status.error().find(file.string()), std::string::npos) << status.error();
+        EXPECT_NE(status.error().find(c.reason), std::string::npos) << status.error();
+        EXPECT_EQ(state.CharMap, before);
+    }
 }

@@ -5,8 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <poll.h>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -146,4 +154,220 @@ TEST(Cli, FileFailuresExitWithOneNameTheFileAndLeaveOutputsAlone) {
     }
     EXPECT_EQ(Read_Bytes(dir / "existing.p"), old);
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 2);
+}
+
+namespace {
+
+bool Is_Root() {
+    return geteuid() == 0;
+}
+
+void Make_Device(const fs::path& path, unsigned minor_number) {
+    ASSERT_EQ(mknod(path.c_str(), S_IFCHR | 0666, makedev(1, minor_number)), 0) << path;
+}
+
+std::vector<std::uint8_t> Listing_Bytes(const std::vector<std::uint8_t>& map) {
+    return As_Bytes(Listing_Text(map, 8000));
+}
+
+std::vector<std::uint8_t> Loader_Bytes_For(const std::vector<std::uint8_t>& map) {
+    Bytes out;
+    EXPECT_TRUE(Loader_Bytes(Read_Bytes(test::Datas_Dir() / "Blank-LOADER.BIN"), map, out).ok());
+    return out;
+}
+
+std::vector<std::string> Names_In(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+} // namespace
+
+// "-" as filters take it: standard input for --map, standard output for OUTPUT.
+TEST(Cli, DashIsStandardInputAndStandardOutput) {
+    TempDir dir;
+    const auto input = Pattern(600); // read as a file is: the first 512 bytes
+    const std::vector<std::uint8_t> map(input.begin(), input.begin() + 512);
+    const std::string piped(input.begin(), input.end());
+    struct Case {
+        std::vector<std::string> args;
+        std::string input;
+        std::vector<std::uint8_t> out; // on standard output
+    };
+    const Case cases[] = {
+        {{"listing", "--map", "-", "-"}, piped, Listing_Bytes(map)},
+        {{"loader", "--map=-", "-"}, piped, Loader_Bytes_For(map)},
+        {{"loader", "--map", "/dev/stdin", "-"}, piped, Loader_Bytes_For(map)},
+        {{"listing", "-"}, "", Listing_Bytes(Default_Map())},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[1] + " " + c.args[2]);
+        const auto run = Run_Program(kExporter, c.args, {.input = c.input});
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(As_Bytes(run.out), c.out);
+    }
+    const auto run = Run_Program(kExporter, {"loader", "--map", "-", (dir / "game.p").string()},
+                                 {.input = piped});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(Read_Bytes(dir / "game.p"), Loader_Bytes_For(map));
+    EXPECT_EQ(run.out, "");
+}
+
+// As the GNU tools do at close: output that cannot be written fails the run, with a message.
+TEST(Cli, AWriteErrorOnStandardOutputFailsTheRun) {
+    if (!Is_Root())
+        GTEST_SKIP() << "needs root: mknod of a full device";
+    TempDir dir;
+    Make_Device(dir / "full", 7);
+    const std::vector<std::vector<std::string>> cases = {
+        {"--help"}, {"--version"}, {"listing", "-"}, {"loader", "-"}};
+    for (const auto& args : cases) {
+        SCOPED_TRACE(args[0]);
+        const auto run = Run_Program(kExporter, args, {.out = dir / "full"});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err,
+                  "tavrin-export: Cannot write standard output: No space left on device\n");
+    }
+    EXPECT_EQ(fs::symlink_status(dir / "full").type(), fs::file_type::character);
+}
+
+// The real executable over the kinds of OUTPUT the editor's write rules tell apart.
+TEST(Cli, OutputIsWrittenAsAnOrdinaryWriteWould) {
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path& dir)> make; // OUTPUT is dir/"out"
+        bool needs_root;
+        const char* error;        // nullptr: success
+        fs::file_type kind_after; // of dir/"out", not following links
+        const char* bytes_at;     // a file under dir that holds the output afterwards
+    };
+    const Case cases[] = {
+        {"null device", [](const fs::path& d) { Make_Device(d / "out", 3); }, true, nullptr,
+         fs::file_type::character, nullptr},
+        {"full device", [](const fs::path& d) { Make_Device(d / "out", 7); }, true,
+         "No space left on device", fs::file_type::character, nullptr},
+        {"dangling link", [](const fs::path& d) { fs::create_symlink("made.p", d / "out"); }, false,
+         nullptr, fs::file_type::symlink, "made.p"},
+        {"link into a missing folder",
+         [](const fs::path& d) { fs::create_symlink("no/made.p", d / "out"); }, false,
+         "No such file or directory", fs::file_type::symlink, nullptr},
+        {"link loop",
+         [](const fs::path& d) {
+             fs::create_symlink("loop", d / "out");
+             fs::create_symlink("out", d / "loop");
+         },
+         false, "Too many levels of symbolic links", fs::file_type::symlink, nullptr},
+        {"hard link",
+         [](const fs::path& d) {
+             Write_Bytes(d / "out", Pattern(5000));
+             fs::create_hard_link(d / "out", d / "other");
+         },
+         false, nullptr, fs::file_type::regular, "other"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.needs_root && !Is_Root())
+            continue; // mknod needs root
+        TempDir dir;
+        c.make(dir.path());
+        const auto names = Names_In(dir.path());
+        const auto run = Run_Program(kExporter, {"loader", (dir / "out").string()});
+        if (c.error) {
+            EXPECT_EQ(run.status, 1);
+            EXPECT_NE(run.err.find((dir / "out").string()), std::string::npos) << run.err;
+            EXPECT_NE(run.err.find(c.error), std::string::npos) << run.err;
+            EXPECT_EQ(Names_In(dir.path()), names);
+        } else {
+            EXPECT_EQ(run.status, 0) << run.err;
+        }
+        EXPECT_EQ(fs::symlink_status(dir / "out").type(), c.kind_after);
+        if (c.bytes_at) {
+            EXPECT_EQ(Read_Bytes(dir / c.bytes_at), Loader_Bytes_For(Default_Map()));
+        }
+    }
+}
+
+// The exporter waits for a reader, as `cat > fifo` does.
+TEST(Cli, AFifoGetsTheOutputOnceAReaderComes) {
+    TempDir dir;
+    ASSERT_EQ(mkfifo((dir / "out").c_str(), 0644), 0);
+    test::Program exporter(kExporter, {"listing", (dir / "out").string()});
+    const auto got = Read_Bytes(dir / "out"); // blocks until the exporter opens it
+    const auto run = exporter.Wait();
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(got, Listing_Bytes(Default_Map()));
+    EXPECT_EQ(fs::symlink_status(dir / "out").type(), fs::file_type::fifo);
+}
+
+// An endless source is a clear failure where a whole file is read; the map reads only its own
+// length, endless or not.
+TEST(Cli, AnEndlessSourceIsCappedOrRefused) {
+    if (!Is_Root())
+        GTEST_SKIP() << "needs root: mknod of a zero device";
+    TempDir dir;
+    Make_Device(dir / "zero", 5);
+    auto run = Run_Program(
+        kExporter, {"loader", "--template", (dir / "zero").string(), (dir / "game.p").string()});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("more than 1 MiB"), std::string::npos) << run.err;
+    EXPECT_FALSE(fs::exists(dir / "game.p"));
+
+    run = Run_Program(kExporter, {"listing", "--map", (dir / "zero").string(), "-"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(As_Bytes(run.out), Listing_Bytes(std::vector<std::uint8_t>(512, 0)));
+}
+
+// SIGTERM while the temporary file exists: the handler removes it, the target keeps its old
+// bytes. The exporter is stopped as soon as its temporary file appears, so that the signal
+// surely lands while it is there.
+TEST(Cli, SigtermDuringAWriteLeavesNoTemporaryFile) {
+    TempDir dir;
+    const auto old = Pattern(99);
+    Write_Bytes(dir / "game.p", old);
+    TempDir data;
+    Write_Bytes(data / "big.bin", Pattern(1000000)); // a long write: a wide window
+    const int watch = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(inotify_add_watch(watch, dir.path().c_str(), IN_CREATE), 0);
+
+    bool caught = false;
+    for (int attempt = 0; attempt < 20 && !caught; ++attempt) {
+        test::Program exporter(kExporter, {"loader", "--template", (data / "big.bin").string(),
+                                           (dir / "game.p").string()});
+        std::string temp;
+        for (int waited = 0; temp.empty() && waited < 3000; ++waited) {
+            pollfd ready{watch, POLLIN, 0};
+            if (poll(&ready, 1, 10) <= 0)
+                continue;
+            alignas(inotify_event) char events[4096];
+            const ssize_t n = read(watch, events, sizeof events);
+            for (ssize_t at = 0; at < n;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(events + at);
+                if (event->len > 0 && std::string(event->name).rfind(".game.p.", 0) == 0)
+                    temp = event->name;
+                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+            }
+        }
+        ASSERT_FALSE(temp.empty()) << "no temporary file appeared";
+        kill(exporter.pid(), SIGSTOP);
+        if (fs::exists(dir / temp)) {
+            caught = true;
+            kill(exporter.pid(), SIGTERM);
+        }
+        kill(exporter.pid(), SIGCONT);
+        const auto run = exporter.Wait();
+        if (caught) {
+            EXPECT_EQ(run.status, 128 + SIGTERM) << run.err;
+            EXPECT_EQ(Read_Bytes(dir / "game.p"), old);
+        } else {
+            EXPECT_EQ(run.status, 0) << run.err;
+        }
+        EXPECT_EQ(Names_In(dir.path()), std::vector<std::string>{"game.p"});
+    }
+    close(watch);
+    EXPECT_TRUE(caught) << "the temporary file was always gone before the exporter stopped";
 }

@@ -13,12 +13,19 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 QT_BEGIN_NAMESPACE
@@ -405,6 +412,138 @@ TEST_F(FileCommandsTest, FileTheUserMayNotWriteStaysAsItWas) {
     EXPECT_EQ(failures, 0);
     for (const auto& c : cases)
         EXPECT_EQ(Read_Bytes(dir / c.name), existing) << c.name;
+}
+
+// A FIFO with a reader that is there before anything is written, as the window needs one.
+class FifoReader {
+public:
+    explicit FifoReader(fs::path path) : path_(std::move(path)) {
+        EXPECT_EQ(mkfifo(path_.c_str(), 0644), 0);
+        fd_ = open(path_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        EXPECT_GE(fd_, 0);
+        // Until a writer has come, poll waits; after it has gone, it reports the hang-up.
+        thread_ = std::thread([this] {
+            char chunk[4096];
+            for (;;) {
+                pollfd ready{fd_, POLLIN, 0};
+                poll(&ready, 1, -1);
+                const ssize_t n = read(fd_, chunk, sizeof chunk);
+                if (n > 0)
+                    got_.insert(got_.end(), chunk, chunk + n);
+                else if (n == 0 || errno != EAGAIN)
+                    break;
+            }
+        });
+    }
+    ~FifoReader() { Take(); }
+
+    // What the reader got; a writer that never came counts as none.
+    Bytes Take() {
+        if (thread_.joinable()) {
+            const int nudge = open(path_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (nudge >= 0)
+                close(nudge);
+            thread_.join();
+            close(fd_);
+        }
+        return got_;
+    }
+
+private:
+    fs::path path_;
+    int fd_ = -1;
+    std::thread thread_;
+    Bytes got_;
+};
+
+bool Is_Fifo(const fs::path& path) {
+    return fs::symlink_status(path).type() == fs::file_type::fifo;
+}
+
+// What each export writes for the map.
+Bytes Expected_Output(int index, const Bytes& map, const Bytes& loader) {
+    if (index == kSave)
+        return map;
+    if (index == kTxt) {
+        const std::string text = Listing_Text(map, 8000);
+        return Bytes(text.begin(), text.end());
+    }
+    return loader;
+}
+
+TEST_F(FileCommandsTest, ExportsReachAFifoThatIsBeingRead) {
+    for (const int index : {kSave, kTxt, kRem}) {
+        SCOPED_TRACE(index);
+        const fs::path fifo = dir / "out.fifo"; // a dot: no extension is added
+        FifoReader reader(fifo);
+        const auto outcome = Run(index, fifo);
+        EXPECT_EQ(outcome.error, QString());
+        EXPECT_EQ(reader.Take(), Expected_Output(index, state.CharMap, Loader_For(state.CharMap)));
+        EXPECT_TRUE(Is_Fifo(fifo));
+        fs::remove(fifo);
+    }
+}
+
+// A FIFO with nothing behind it, as a file to open, to write or as the loader template: each
+// command fails at once with a message, and leaves the FIFO and the map as they were.
+TEST_F(FileCommandsTest, TheWindowNeverWaitsOnAFifo) {
+    const fs::path fifo = dir / "out.fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    const Bytes before = state.CharMap;
+    const struct {
+        int index;
+        const char* reason;
+    } cases[] = {
+        {kOpen, "it is a FIFO, not an ordinary file"},
+        {kSave, "no program is reading from this FIFO"},
+        {kTxt, "no program is reading from this FIFO"},
+        {kRem, "no program is reading from this FIFO"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.index);
+        const auto outcome = Run(c.index, fifo);
+        EXPECT_FALSE(outcome.ended_early);
+        EXPECT_TRUE(outcome.error.contains(Q(fifo))) << outcome.error.toStdString();
+        EXPECT_TRUE(outcome.error.contains(QString::fromUtf8(c.reason)))
+            << outcome.error.toStdString();
+        EXPECT_TRUE(Is_Fifo(fifo));
+    }
+    EXPECT_EQ(state.CharMap, before);
+
+    const TempDir app;
+    fs::create_directory(app / "DATAS");
+    ASSERT_EQ(mkfifo((app / "DATAS" / "Blank-LOADER.BIN").c_str(), 0644), 0);
+    state.AppDir = app.path();
+    const auto outcome = Run(kRem, dir / "game.p");
+    EXPECT_TRUE(outcome.error.contains(Q(app / "DATAS" / "Blank-LOADER.BIN")))
+        << outcome.error.toStdString();
+    EXPECT_TRUE(outcome.error.contains(QStringLiteral("it is a FIFO, not an ordinary file")));
+    EXPECT_FALSE(fs::exists(dir / "game.p"));
+}
+
+// Devices: written in place as `cat > device` would, never opened as a map.
+TEST_F(FileCommandsTest, DevicesAreWrittenInPlaceAndNeverReadAsAMap) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root: mknod";
+    const fs::path null_node = dir / "null.dev", full_node = dir / "full.dev";
+    ASSERT_EQ(mknod(null_node.c_str(), S_IFCHR | 0666, makedev(1, 3)), 0);
+    ASSERT_EQ(mknod(full_node.c_str(), S_IFCHR | 0666, makedev(1, 7)), 0);
+    for (const int index : {kSave, kTxt, kRem}) {
+        SCOPED_TRACE(index);
+        EXPECT_EQ(Run(index, null_node).error, QString());
+        const auto full = Run(index, full_node);
+        EXPECT_TRUE(full.error.contains(Q(full_node))) << full.error.toStdString();
+        EXPECT_TRUE(full.error.contains(QStringLiteral("No space left on device")))
+            << full.error.toStdString();
+    }
+    const Bytes before = state.CharMap;
+    const auto opened = Run(kOpen, null_node);
+    EXPECT_TRUE(
+        opened.error.contains(QStringLiteral("it is a character device, not an ordinary file")))
+        << opened.error.toStdString();
+    EXPECT_EQ(state.CharMap, before);
+    for (const fs::path& node : {null_node, full_node})
+        EXPECT_EQ(fs::symlink_status(node).type(), fs::file_type::character) << node;
 }
 
 } // namespace

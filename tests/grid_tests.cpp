@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <stdexcept>
 #include <vector>
 
 using namespace tavrin;
@@ -131,4 +132,33 @@ TEST(CopyChar, TakesWhatTheGridShowsAndLeavesTheRest) {
     EXPECT_EQ(map, before);
     EXPECT_EQ(grid.captions, shown.captions);
     EXPECT_EQ(grid.cells, shown.cells);
+}
+
+// Checks that hold in the release build too (the tests build with NDEBUG): nothing outside the
+// map or the grid is read or written, and what was there stays as it was.
+TEST(GridIndices, OutOfRangeThrowsAndChangesNothing) {
+    struct Case {
+        std::size_t map_size;
+        int c;
+    };
+    const Case cases[] = {{512, -1}, {512, 64}, {520, 64}, {511, 63}, {0, 0}, {8, 1}};
+    for (const Case& bad : cases) {
+        SCOPED_TRACE(testing::Message() << "map " << bad.map_size << " char " << bad.c);
+        std::vector<std::uint8_t> map = Patterned_Map();
+        map.resize(bad.map_size);
+        const auto before = map;
+        EditGrid grid;
+        Toggle_Cell(grid, 0);
+        const EditGrid kept = grid;
+        EXPECT_THROW(Show_Char(grid, map, bad.c), std::out_of_range);
+        EXPECT_THROW(Store_Char(grid, map, bad.c), std::out_of_range);
+        EXPECT_EQ(map, before);
+        EXPECT_EQ(grid.cells, kept.cells);
+        EXPECT_EQ(grid.captions, kept.captions);
+    }
+    EditGrid grid;
+    for (int k : {-1, 64}) {
+        EXPECT_THROW(Toggle_Cell(grid, k), std::out_of_range) << k;
+    }
+    EXPECT_EQ(grid.cells, EditGrid().cells);
 }

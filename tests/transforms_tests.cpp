@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -201,5 +202,36 @@ TEST(RollAndRotate, WrapAroundAndQuarterTurnsComposeAsExpected) {
         Mirror_Char(half, c);
         Flip_Char(half, c);
         EXPECT_EQ(turned, half) << c;
+    }
+}
+
+// Kept in the release build (the tests build with NDEBUG): a character outside the map throws and
+// no byte changes.
+TEST(Transforms, OutOfRangeCharacterThrowsAndChangesNothing) {
+    const Transform all[] = {
+        kSelfInverse[0],
+        kSelfInverse[1],
+        kSelfInverse[2],
+        {"Clear_Char", [](Map& m, int c) { Clear_Char(m, c); }},
+        {"Roll_Char", [](Map& m, int c) { Roll_Char(m, c, Roll::Left); }},
+        {"Rotate_Char", [](Map& m, int c) { Rotate_Char(m, c, true); }},
+        {"Paste_Char",
+         [](Map& m, int c) {
+             Paste_Char(m, c, CopyBuffer{1, 2, 3, 4, 5, 6, 7, 8});
+         }},
+    };
+    const struct {
+        std::size_t map_size;
+        int c;
+    } cases[] = {{512, -1}, {512, 64}, {511, 63}, {0, 0}};
+    for (const Transform& t : all) {
+        for (const auto& bad : cases) {
+            Map map = Patterned_Map();
+            map.resize(bad.map_size);
+            const Map before = map;
+            EXPECT_THROW(t.apply(map, bad.c), std::out_of_range)
+                << t.name << " map " << bad.map_size << " char " << bad.c;
+            EXPECT_EQ(map, before) << t.name;
+        }
     }
 }

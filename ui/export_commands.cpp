@@ -60,8 +60,9 @@ FileCommands::Outcome ExportCommands::Export_As() {
 
     ExportOptions options;
     options.template_path = Loader_Template_Path(document_.State());
-    if (Status status =
-            Save_Export(info.format, document_.Map(), options, To_Path(dialog.Filename));
+    options.template_read = kWindowRead;
+    if (Status status = Save_Export(info.format, document_.Map(), options, To_Path(dialog.Filename),
+                                    kWindowWrite);
         !status)
         return Failed("The character map was not exported.", status);
     return {};
@@ -75,7 +76,7 @@ FileCommands::Outcome ExportCommands::Import_Picture() {
     const std::filesystem::path path = To_Path(dialog.Filename);
 
     Bytes bytes;
-    if (Status read = Read_File(path, bytes, kMaxMapSourceBytes); !read)
+    if (Status read = Read_File(path, bytes, kMaxMapSourceBytes, kWindowRead); !read)
         return Failed("The picture was not imported.", read);
     if (!Is_Png(bytes))
         return Failed("The picture was not imported.",

@@ -31,6 +31,9 @@ struct Command {
     const char* failure;   // heads the message when the file work fails
 };
 
+// The window must never freeze: it reads only ordinary files, and opens what it writes without
+// waiting, so that a FIFO no program reads fails at once.
+
 constexpr const char* kMapFilter = "UDG files (*.C;*.chr;*.bin)|*.c;*.bin;*.chr";
 
 constexpr Command kCommands[] = {
@@ -126,7 +129,7 @@ std::optional<QString> Ask_For_File(clsCDEx& dialog, bool save, const QString& t
 
 Status FileCommands::Open_Path(const std::filesystem::path& path) {
     Bytes map = state_.CharMap;
-    if (Status status = Open_Map_Source(path, map); !status)
+    if (Status status = Open_Map_Source(path, map, kWindowRead); !status)
         return status;
     document_.Replace_Map(std::move(map), QStringLiteral("Open"));
     document_.Mark_Saved();
@@ -154,7 +157,7 @@ FileCommands::Outcome FileCommands::Run(int index) {
         status = Open_Path(path);
         break;
     case Action::Save:
-        status = Save_Map(state_, path);
+        status = Save_Map(state_, path, kWindowWrite);
         if (status)
             document_.Mark_Saved();
         break;
@@ -171,11 +174,12 @@ FileCommands::Outcome FileCommands::Run(int index) {
             return Failed(QStringLiteral("The line number \"%1\" is out of range (-32768 to "
                                          "32767): nothing was written to \"%2\".")
                               .arg(*answer, chosen));
-        status = Save_Listing(state_.CharMap, path, *first_line);
+        status = Save_Listing(state_.CharMap, path, *first_line, kWindowWrite);
         break;
     }
     case Action::Loader:
-        status = Save_Loader(state_.CharMap, path, Loader_Template_Path(state_));
+        status = Save_Loader(state_.CharMap, path, Loader_Template_Path(state_), kWindowRead,
+                             kWindowWrite);
         break;
     }
     if (!status)

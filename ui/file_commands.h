@@ -14,6 +14,11 @@ namespace tavrin {
 class clsCDEx;
 class Document;
 
+// How the window reads and writes the user's files: it never waits on a FIFO or a device with
+// nothing behind it, so it never freezes.
+inline constexpr Read_Options kWindowRead{.ordinary_only = true};
+inline constexpr Write_Options kWindowWrite{.no_wait = true};
+
 // The chosen path with extension added when the chosen file name has no "." (empty: nothing).
 QString With_Extension(const QString& path, const char* extension);
 // A path from a dialog as the file functions take it.

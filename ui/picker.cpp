@@ -3,6 +3,7 @@
 #include "ui/twips.h"
 
 #include <QContextMenuEvent>
+#include <QEvent>
 #include <QIcon>
 #include <QToolButton>
 
@@ -14,6 +15,20 @@ namespace {
 
 QString Thumbnail_Key(int c) {
     return QStringLiteral("ICN%1").arg(c);
+}
+
+// The thumbnail as an icon that stays sharp at the screen's scale: left to itself, QIcon would
+// smooth the 16x16 picture up into grey fringes, so it also gets a copy at the device's size,
+// blown up pixel by pixel, as the preview is.
+QIcon Sharp_Icon(const QPixmap& picture, qreal device_pixel_ratio) {
+    QIcon icon(picture);
+    const QSize size = (QSizeF(picture.size()) * device_pixel_ratio).toSize();
+    if (size != picture.size()) {
+        QPixmap device = picture.scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+        device.setDevicePixelRatio(device_pixel_ratio);
+        icon.addPixmap(device);
+    }
+    return icon;
 }
 
 } // namespace
@@ -61,6 +76,7 @@ void Picker::Draw_Thumbnail(std::span<const std::uint8_t, 8> rows) {
 }
 
 void Picker::Show_Map(std::span<const std::uint8_t> map, int count) {
+    Follow_Scale();
     count = std::min({count, kButtons, static_cast<int>(map.size() / 8)});
     for (int c = 0; c < count; ++c) {
         const auto i = static_cast<std::size_t>(c);
@@ -70,10 +86,29 @@ void Picker::Show_Map(std::span<const std::uint8_t> map, int count) {
         Draw_Thumbnail(rows);
         const QString key = Thumbnail_Key(c);
         ascii_.Put(key, tmp_char_pic_);
-        buttons_[i]->setIcon(QIcon(ascii_.Picture(key)));
+        buttons_[i]->setIcon(Sharp_Icon(ascii_.Picture(key), devicePixelRatioF()));
         std::ranges::copy(rows, drawn_[i].begin());
         is_drawn_[i] = true;
     }
+}
+
+// Moved to a screen of another scale: every thumbnail is drawn again at the new one.
+void Picker::Follow_Scale() {
+    const qreal ratio = devicePixelRatioF();
+    if (ratio == drawn_ratio_)
+        return;
+    for (int c = 0; c < kButtons; ++c) {
+        const auto i = static_cast<std::size_t>(c);
+        if (is_drawn_[i])
+            buttons_[i]->setIcon(Sharp_Icon(ascii_.Picture(Thumbnail_Key(c)), ratio));
+    }
+    drawn_ratio_ = ratio;
+}
+
+bool Picker::event(QEvent* event) {
+    if (event->type() == QEvent::ScreenChangeInternal)
+        Follow_Scale();
+    return QWidget::event(event);
 }
 
 } // namespace tavrin

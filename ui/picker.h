@@ -38,14 +38,19 @@ signals:
 protected:
     void contextMenuEvent(QContextMenuEvent* e) override;
 
+protected:
+    bool event(QEvent* event) override;
+
 private:
     void Draw_Thumbnail(std::span<const std::uint8_t, 8> rows);
+    void Follow_Scale();
 
     std::array<QToolButton*, kButtons> buttons_{};
     ImageList ascii_;
     QImage tmp_char_pic_; // TmpCharPic, the scratch surface of one thumbnail
     std::array<std::array<std::uint8_t, 8>, kButtons> drawn_{};
     std::array<bool, kButtons> is_drawn_{};
+    qreal drawn_ratio_ = 1; // the device pixel ratio the icons were last drawn for
 };
 
 } // namespace tavrin

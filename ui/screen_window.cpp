@@ -167,9 +167,10 @@ void ScreenWindow::Save_Picture() {
     if (!picture.save(&buffer, "PNG"))
         status = Status::Failure(File_Error("write", To_Path(chosen), "the PNG encoder failed"));
     else
-        status = Write_File_Atomic(To_Path(chosen),
-                                   {reinterpret_cast<const std::uint8_t*>(png.constData()),
-                                    static_cast<std::size_t>(png.size())});
+        status = Write_File(To_Path(chosen),
+                            {reinterpret_cast<const std::uint8_t*>(png.constData()),
+                             static_cast<std::size_t>(png.size())},
+                            kWindowWrite);
     if (!status)
         message_sink_(QStringLiteral("The picture was not saved.\n\n") +
                       QString::fromStdString(status.error()));

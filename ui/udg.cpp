@@ -8,6 +8,7 @@
 #include "ui/picker.h"
 #include "ui/preview.h"
 #include "ui/row_captions.h"
+#include "ui/screen_fit.h"
 #include "ui/screen_link.h"
 #include "ui/shape.h"
 #include "ui/twips.h"
@@ -61,6 +62,7 @@ UDG::UDG(ModMain& state, QWidget* parent)
     setFixedSize(Px(5595), Px(5280));
     setAcceptDrops(true);
     setGeometry(Px(3285), Px(3150), Px(5595), Px(5280));
+    Keep_On_Screen(*this);
 
     message_sink_ = [this](const QString& text) {
         QMessageBox::warning(this, windowTitle(), text);

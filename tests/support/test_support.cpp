@@ -1,8 +1,10 @@
 #include "tests/support/test_support.h"
 
+#include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
+#include <grp.h>
 #include <random>
 #include <sstream>
 #include <stdexcept>
@@ -68,8 +70,8 @@ int Run_Unprivileged(const std::function<int()>& body) {
         throw std::runtime_error("fork failed");
     if (pid == 0) {
         if (geteuid() == 0) {
-            const uid_t nobody = 65534;
-            if (setgid(nobody) != 0 || setuid(nobody) != 0)
+            // Root's own groups go too, or the child could still write as a member of them.
+            if (setgroups(0, nullptr) != 0 || setgid(kOtherUser) != 0 || setuid(kOtherUser) != 0)
                 _exit(127);
         }
         _exit(body());
@@ -79,15 +81,24 @@ int Run_Unprivileged(const std::function<int()>& body) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
 }
 
-ProgramRun Run_Program(const fs::path& exe, const std::vector<std::string>& args) {
-    TempDir capture;
-    const fs::path out_path = capture / "out";
-    const fs::path err_path = capture / "err";
-    pid_t pid = fork();
-    if (pid < 0)
+Program::Program(const fs::path& exe, const std::vector<std::string>& args, const ProgramIo& io) {
+    const fs::path out_path = io.out.empty() ? capture_ / "out" : io.out;
+    const fs::path err_path = capture_ / "err";
+    // The input waits in a pipe; a program's input is small, well within what a pipe holds.
+    int input[2] = {-1, -1};
+    if (!io.input.empty()) {
+        if (pipe2(input, O_CLOEXEC) != 0 ||
+            (io.input.size() > 65536 && fcntl(input[1], F_SETPIPE_SZ, 1 << 20) < 0) ||
+            write(input[1], io.input.data(), io.input.size()) !=
+                static_cast<ssize_t>(io.input.size()))
+            throw std::runtime_error("cannot give the program its input");
+        close(input[1]);
+    }
+    pid_ = fork();
+    if (pid_ < 0)
         throw std::runtime_error("fork failed");
-    if (pid == 0) {
-        const int in = open("/dev/null", O_RDONLY);
+    if (pid_ == 0) {
+        const int in = input[0] >= 0 ? input[0] : open("/dev/null", O_RDONLY);
         const int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         const int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         if (in < 0 || out < 0 || err < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0)
@@ -100,8 +111,21 @@ ProgramRun Run_Program(const fs::path& exe, const std::vector<std::string>& args
         execv(exe.c_str(), argv.data());
         _exit(127);
     }
+    if (input[0] >= 0)
+        close(input[0]);
+}
+
+Program::~Program() {
+    if (!waited_) {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+    }
+}
+
+ProgramRun Program::Wait() {
     int status = 0;
-    waitpid(pid, &status, 0);
+    waitpid(pid_, &status, 0);
+    waited_ = true;
     auto text = [](const fs::path& path) {
         std::ifstream in(path, std::ios::binary);
         std::ostringstream all;
@@ -110,9 +134,14 @@ ProgramRun Run_Program(const fs::path& exe, const std::vector<std::string>& args
     };
     ProgramRun run;
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    run.out = text(out_path);
-    run.err = text(err_path);
+    run.out = text(capture_ / "out");
+    run.err = text(capture_ / "err");
     return run;
+}
+
+ProgramRun Run_Program(const fs::path& exe, const std::vector<std::string>& args,
+                       const ProgramIo& io) {
+    return Program(exe, args, io).Wait();
 }
 
 } // namespace tavrin::test

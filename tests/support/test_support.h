@@ -38,8 +38,12 @@ std::vector<std::uint8_t> Random_Bytes(std::size_t size, std::uint32_t seed);
 // Makes path read-only for its owner and group and others (file or folder).
 void Make_Read_Only(const std::filesystem::path& path);
 
-// Runs body in a child process without root's privileges, so that permission checks hold even
-// when the tests run as root; returns the child's exit status (body's return value).
+// The user and group an unprivileged child runs as when the tests run as root (nobody, nogroup).
+inline constexpr unsigned kOtherUser = 65534;
+
+// Runs body in a child process without root's privileges (user and group kOtherUser, no other
+// groups), so that permission checks hold even when the tests run as root; returns the child's
+// exit status (body's return value).
 int Run_Unprivileged(const std::function<int()>& body);
 
 struct ProgramRun {
@@ -48,7 +52,32 @@ struct ProgramRun {
     std::string err;
 };
 
-// Runs exe with args and no standard input, and collects what it printed.
-ProgramRun Run_Program(const std::filesystem::path& exe, const std::vector<std::string>& args);
+// What a program gets on its standard streams.
+struct ProgramIo {
+    std::string input{};         // given through a pipe; nothing: /dev/null
+    std::filesystem::path out{}; // where standard output goes; empty: collected
+};
+
+// Runs exe with args and the given standard streams, and collects what it printed.
+ProgramRun Run_Program(const std::filesystem::path& exe, const std::vector<std::string>& args,
+                       const ProgramIo& io = {});
+
+// A program running in the background until Wait.
+class Program {
+public:
+    Program(const std::filesystem::path& exe, const std::vector<std::string>& args,
+            const ProgramIo& io = {});
+    ~Program();
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
+
+    int pid() const { return pid_; }
+    ProgramRun Wait();
+
+private:
+    TempDir capture_;
+    int pid_ = -1;
+    bool waited_ = false;
+};
 
 } // namespace tavrin::test
