@@ -1,7 +1,10 @@
 // tavrin-export: the editor's exporters for build scripts.
+#include "export/formats.h"
 #include "export/line_number.h"
 #include "export/listing.h"
 #include "export/loader.h"
+#include "export/map_source.h"
+#include "export/tape.h"
 #include "model/charmap.h"
 
 #include <cerrno>
@@ -30,25 +33,60 @@ constexpr const char* kUsage =
     "Usage:\n"
     "  tavrin-export listing [--map FILE] [--first-line TEXT] OUTPUT\n"
     "  tavrin-export loader [--map FILE] [--template FILE] OUTPUT\n"
+    "  tavrin-export asm|c [--map FILE] [--label NAME] OUTPUT\n"
+    "  tavrin-export png [--map FILE] [--scale N] OUTPUT\n"
+    "  tavrin-export bin [--map FILE] OUTPUT\n"
+    "  tavrin-export wav [--map FILE] [--template FILE] [--name NAME] OUTPUT\n"
     "  tavrin-export --help | --version\n"
     "\n"
-    "Writes the ZX81 character map as a BASIC listing that pokes it into 2000h (listing)\n"
-    "or as a ready-to-load program file (loader). OUTPUT is written as given; - is\n"
+    "Writes the ZX81 character map as a BASIC listing that pokes it into 2000h (listing),\n"
+    "a ready-to-load program file (loader), assembler or C source (asm, c), a picture of\n"
+    "the 64 characters, 16 a row (png), the raw 512 bytes (bin), or the program file as a\n"
+    "ZX81 tape recording for the EAR socket (wav). OUTPUT is written as given; - is\n"
     "standard output.\n"
     "\n"
     "  --map FILE        start from the ZX81's own set, then read FILE over it as the\n"
-    "                    editor's OPEN does; - is standard input\n"
+    "                    editor's OPEN does: a raw map, or a PNG picture laid out as png\n"
+    "                    writes it, at any scale; - is standard input\n"
     "  --first-line TEXT number of the first listing line, read as the editor's input\n"
     "                    box reads it (default 8000; -32768..32767)\n"
-    "  --template FILE   loader template instead of DATAS/Blank-LOADER.BIN\n";
+    "  --template FILE   loader template instead of DATAS/Blank-LOADER.BIN\n"
+    "  --label NAME      label of the set in assembler, name of the array in C\n"
+    "                    (default charset)\n"
+    "  --scale N         screen pixels a side for each pixel of the set, 1 to 16\n"
+    "                    (default 4)\n"
+    "  --name NAME       program name on tape (default: OUTPUT's name in ZX81\n"
+    "                    characters, or CHARSET)\n";
 
 struct Options {
     std::string command;
+    const FormatInfo* format = nullptr; // asm, c, png, bin, wav; nullptr: listing, loader
     std::optional<fs::path> map;
     std::optional<fs::path> template_path;
     std::string first_line = "8000";
+    std::string label{kDefaultLabel};
+    std::optional<std::string> scale;
+    std::optional<std::string> name;
     std::optional<fs::path> output;
 };
+
+// Whether the command takes the option.
+bool Takes(const Options& options, const std::string& name) {
+    const FormatInfo* f = options.format;
+    if (name == "--map")
+        return true;
+    if (name == "--first-line")
+        return options.command == "listing";
+    if (name == "--template")
+        return options.command == "loader" || (f && f->takes_template);
+    if (name == "--label")
+        return f && f->takes_label;
+    if (name == "--scale")
+        return f && f->takes_scale;
+    if (name == "--name")
+        return f && f->takes_name;
+    return false;
+}
 
 int Usage_Error(const std::string& problem) {
     std::fprintf(stderr, "tavrin-export: %s\n\n%s", problem.c_str(), kUsage);
@@ -65,7 +103,8 @@ std::optional<int> Parse(const std::vector<std::string_view>& args, Options& opt
     if (args.empty())
         return Usage_Error("no command given");
     options.command = args[0];
-    if (options.command != "listing" && options.command != "loader")
+    options.format = Find_Format(options.command);
+    if (options.command != "listing" && options.command != "loader" && !options.format)
         return Usage_Error("unknown command \"" + options.command + "\"");
 
     bool options_ended = false;
@@ -82,9 +121,7 @@ std::optional<int> Parse(const std::vector<std::string_view>& args, Options& opt
                 value = name.substr(eq + 1);
                 name.erase(eq);
             }
-            const bool known = name == "--map" || name == "--template" || name == "--first-line";
-            if (!known || (name == "--template" && options.command != "loader") ||
-                (name == "--first-line" && options.command != "listing"))
+            if (!Takes(options, name))
                 return Usage_Error("unknown option \"" + name + "\" for " + options.command);
             if (!value) {
                 if (i + 1 >= args.size())
@@ -95,8 +132,14 @@ std::optional<int> Parse(const std::vector<std::string_view>& args, Options& opt
                 options.map = *value;
             else if (name == "--template")
                 options.template_path = *value;
-            else
+            else if (name == "--first-line")
                 options.first_line = *value;
+            else if (name == "--label")
+                options.label = *value;
+            else if (name == "--scale")
+                options.scale = *value;
+            else
+                options.name = *value;
             continue;
         }
         if (options.output)
@@ -135,11 +178,43 @@ void Clean_Up_On_Signals() {
 
 constexpr std::string_view kStandardStream = "-";
 
-// --map: a file, or standard input for "-".
+// --map: a file, or standard input for "-"; a raw map or a picture of one.
 Status Read_Map(ModMain& state, const fs::path& map) {
-    if (map == kStandardStream)
-        return Open_Map_Fd(state, STDIN_FILENO, "standard input");
-    return Open_Map(state, map);
+    if (map != kStandardStream)
+        return Open_Map_Source(map, state.CharMap);
+    // One byte past the limit tells a picture that is too large from one that just fits.
+    Bytes bytes;
+    if (Status read = Read_Fd(STDIN_FILENO, "standard input", bytes, kMaxMapSourceBytes + 1); !read)
+        return read;
+    if (Status filled = Read_Map_Source(bytes, state.CharMap); !filled)
+        return Status::Failure("Cannot read standard input: " + filled.error());
+    return Status::Ok();
+}
+
+// The options of asm, c, png and wav, checked before anything is read: a bad value is a usage
+// error, as an unknown option is.
+std::optional<int> Format_Options(const Options& options, ExportOptions& out) {
+    if (Status label = Check_Label(options.label); !label)
+        return Usage_Error(label.error());
+    out.label = options.label;
+    if (options.scale) {
+        const std::string& text = *options.scale;
+        const bool digits = !text.empty() && text.size() <= 2 &&
+                            text.find_first_not_of("0123456789") == std::string::npos;
+        const int scale = digits ? std::stoi(text) : 0;
+        if (scale < kMinPngScale || scale > kMaxPngScale)
+            return Usage_Error("scale \"" + text + "\" is not a whole number from " +
+                               std::to_string(kMinPngScale) + " to " +
+                               std::to_string(kMaxPngScale));
+        out.scale = scale;
+    }
+    if (options.name) {
+        std::vector<std::uint8_t> codes;
+        if (Status name = Tape_Name(*options.name, codes); !name)
+            return Usage_Error(name.error());
+        out.tape_name = options.name;
+    }
+    return std::nullopt;
 }
 
 // Every command ends here: the bytes go to standard output for "-", otherwise to the file, under
@@ -182,6 +257,12 @@ int Run(const std::vector<std::string_view>& args) {
     if (const auto usage = Parse(args, options))
         return *usage;
 
+    ExportOptions export_options;
+    if (options.format) {
+        if (const auto usage = Format_Options(options, export_options))
+            return *usage;
+    }
+
     std::int16_t first_line = 0;
     if (options.command == "listing") {
         const auto line = First_Line_From_Answer(options.first_line);
@@ -200,7 +281,15 @@ int Run(const std::vector<std::string_view>& args) {
     }
 
     Bytes bytes;
-    if (options.command == "listing") {
+    if (options.format) {
+        export_options.template_path = options.template_path.value_or(Loader_Template_Path(state));
+        // Standard output has no name to give the program on tape.
+        const fs::path named = *options.output == kStandardStream ? fs::path() : *options.output;
+        if (Status made =
+                Export_Bytes(options.format->format, state.CharMap, export_options, named, bytes);
+            !made)
+            return File_Failure(made);
+    } else if (options.command == "listing") {
         const std::string text = Listing_Text(state.CharMap, first_line);
         bytes.assign(text.begin(), text.end());
     } else {

@@ -1,5 +1,8 @@
+#include "export/formats.h"
 #include "export/listing.h"
 #include "export/loader.h"
+#include "export/png_picture.h"
+#include "export/tape.h"
 #include "model/charmap.h"
 #include "tests/support/test_support.h"
 
@@ -70,6 +73,18 @@ TEST(Cli, UsageErrorsExitWithTwoAndWriteNothing) {
         {"listing", out, "--map"},
         {"listing", "--first-line", "32768", out},
         {"listing", "--first-line=-40000", out},
+        // Each format takes only its own options, and only values it can use.
+        {"asm", "--scale", "2", out},
+        {"png", "--label", "set", out},
+        {"bin", "--template", "t.bin", out},
+        {"listing", "--name", "SET", out},
+        {"png", "--scale", "0", out},
+        {"png", "--scale", "17", out},
+        {"png", "--scale=2x", out},
+        {"png", "--scale", "", out},
+        {"c", "--label", "int", out},
+        {"asm", "--label", "9lives", out},
+        {"wav", "--name", "!!", out},
     };
     for (const auto& args : cases) {
         const auto run = Run_Program(kExporter, args);
@@ -186,6 +201,62 @@ std::vector<std::string> Names_In(const fs::path& folder) {
 
 } // namespace
 
+// asm, c, png, bin and wav give the exporter's bytes, with their options, from a raw map or a
+// picture, to a file or to standard output.
+TEST(Cli, FormatsWriteTheExportersBytes) {
+    TempDir dir;
+    const auto map = test::Random_Bytes(512, 5);
+    Bytes picture;
+    ASSERT_TRUE(Png_Bytes(map, 3, picture).ok());
+    Write_Bytes(dir / "map.bin", map);
+    Write_Bytes(dir / "map.png", picture);
+    const std::string raw = (dir / "map.bin").string(), png = (dir / "map.png").string();
+    struct Case {
+        std::vector<std::string> args; // OUTPUT last
+        ExportFormat format;
+        ExportOptions options;
+        std::string input; // standard input
+    };
+    ExportOptions labelled, scaled, named;
+    labelled.label = "font_81";
+    scaled.scale = 16;
+    named.tape_name = "font 2";
+    const Case cases[] = {
+        {{"asm", "--map", raw, (dir / "set.asm").string()}, ExportFormat::Asm, {}, ""},
+        {{"asm", "--label", "font_81", "--map", png, "-"}, ExportFormat::Asm, labelled, ""},
+        {{"c", "--map=" + png, "--label=font_81", (dir / "set.c").string()},
+         ExportFormat::C,
+         labelled,
+         ""},
+        {{"png", "--map", raw, (dir / "set.png").string()}, ExportFormat::Png, {}, ""},
+        {{"png", "--scale", "16", "--map", "-", "-"},
+         ExportFormat::Png,
+         scaled,
+         std::string(picture.begin(), picture.end())},
+        {{"bin", "--map", png, (dir / "set.raw").string()}, ExportFormat::Bin, {}, ""},
+        {{"wav", "--map", raw, (dir / "my set!.wav").string()}, ExportFormat::Wav, {}, ""},
+        {{"wav", "--map", raw, "--name", "font 2", "-"}, ExportFormat::Wav, named, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.front() + " " + c.args.back());
+        const fs::path output = c.args.back();
+        const bool to_stdout = output == "-";
+        const auto run = Run_Program(kExporter, c.args, {.input = c.input});
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.err, "");
+        ExportOptions options = c.options;
+        options.template_path = test::Datas_Dir() / "Blank-LOADER.BIN";
+        Bytes expected;
+        ASSERT_TRUE(
+            Export_Bytes(c.format, map, options, to_stdout ? fs::path() : output, expected).ok());
+        EXPECT_EQ(to_stdout ? As_Bytes(run.out) : Read_Bytes(output), expected);
+    }
+    // The name on tape comes from the file's name, upper case, what the ZX81 lacks dropped.
+    std::vector<std::uint8_t> my_set;
+    ASSERT_TRUE(Tape_Name("MY SET", my_set).ok());
+    EXPECT_EQ(Tape_Name_From_File(dir / "my set!.wav"), my_set);
+}
+
 // "-" as filters take it: standard input for --map, standard output for OUTPUT.
 TEST(Cli, DashIsStandardInputAndStandardOutput) {
     TempDir dir;
@@ -204,7 +275,7 @@ TEST(Cli, DashIsStandardInputAndStandardOutput) {
         {{"listing", "-"}, "", Listing_Bytes(Default_Map())},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.args[1] + " " + c.args[2]);
+        SCOPED_TRACE(testing::PrintToString(c.args));
         const auto run = Run_Program(kExporter, c.args, {.input = c.input});
         ASSERT_EQ(run.status, 0) << run.err;
         EXPECT_EQ(run.err, "");
