@@ -1,6 +1,6 @@
 // The ZX81 screen window, headless: the picture drawn in the model, a map edit through to the
 // window's repaint at 2x, and opening the window.
-#include "model/charmap.h"
+#include "bench/bench_window.h"
 #include "model/zx81_screen.h"
 #include "ui/document.h"
 #include "ui/screen_window.h"
@@ -16,20 +16,8 @@
 
 namespace {
 
-tavrin::ModMain Loaded_State() {
-    tavrin::ModMain state;
-    state.AppDir = std::filesystem::path(TAVRIN_DATAS_DIR).parent_path();
-    if (!tavrin::Load_Original(state).ok())
-        std::abort();
-    return state;
-}
-
-void Show_And_Wait(QWidget& w) {
-    w.show();
-    while (!w.windowHandle() || !w.windowHandle()->isExposed())
-        QCoreApplication::processEvents();
-    QCoreApplication::processEvents(); // the first paint
-}
+using tavrin::bench::Loaded_State;
+using tavrin::bench::Show_And_Wait;
 
 // The whole 256 x 192 picture from the map and 768 codes.
 void Render_Whole_Screen(benchmark::State& st) {
@@ -119,11 +107,5 @@ BENCHMARK(Reopen_Window)
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return tavrin::bench::Run_Benchmarks(argc, argv);
 }

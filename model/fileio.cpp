@@ -293,13 +293,17 @@ private:
             return error == ENOENT ? Create() : Fail(Open_Reason(error));
         }
         struct stat st {};
-        if (::fstat(fd.get(), &st) != 0)
-            return Fail(errno);
-        if (nonblock_) {
-            if (const int error = Clear_Nonblock(fd.get()))
-                return Fail(error);
-        }
+        if (const int error = Settle(fd, st))
+            return Fail(error);
         return S_ISREG(st.st_mode) ? Replace(fd, st) : In_Place(fd, st);
+    }
+
+    // What a file just opened is, and back to waiting writes: a FIFO opened without waiting
+    // then takes its bytes as pipes do. 0, or the error.
+    int Settle(const Fd& fd, struct stat& st) const {
+        if (::fstat(fd.get(), &st) != 0)
+            return errno;
+        return nonblock_ ? Clear_Nonblock(fd.get()) : 0;
     }
 
     // The path names nothing: a new file, or the file a dangling link names.
@@ -327,12 +331,8 @@ private:
         if (fd.get() < 0)
             return Fail(Open_Reason(errno));
         struct stat st {};
-        if (::fstat(fd.get(), &st) != 0)
-            return Fail(errno);
-        if (nonblock_) {
-            if (const int error = Clear_Nonblock(fd.get()))
-                return Fail(error);
-        }
+        if (const int error = Settle(fd, st))
+            return Fail(error);
         if (!S_ISREG(st.st_mode) || st.st_size != 0) // it was made meanwhile, by someone else
             return S_ISREG(st.st_mode) ? Replace(fd, st) : In_Place(fd, st);
 
