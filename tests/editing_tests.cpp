@@ -3,7 +3,7 @@
 #include "dialogs/clsCDEx.h"
 #include "model/char_text.h"
 #include "model/charmap.h"
-#include "tests/support/test_support.h"
+#include "tests/support/editor_test.h"
 #include "ui/command_bar.h"
 #include "ui/editor_actions.h"
 #include "ui/grid_view.h"
@@ -40,19 +40,16 @@ CharRows Char_Of(const Bytes& map, int c) {
     return rows;
 }
 
-class EditingTest : public ::testing::Test {
+class EditingTest : public test::EditorTest {
 protected:
     void SetUp() override {
-        state.AppDir = test::Datas_Dir().parent_path();
-        ASSERT_TRUE(Load_Original(state).ok());
-        original = state.CharMap;
+        Load_Default_Map();
         Open_Window();
     }
 
     // A new window on state, as at start-up.
     void Open_Window() {
-        udg = std::make_unique<UDG>(state);
-        udg->Set_Message_Sink([this](const QString& text) { messages << text; });
+        Make_Window();
         udg->File_Commands().Dialog().Set_Chooser([this](const clsCDEx& dialog, bool) {
             titles << dialog.DialogTitle;
             return choice ? std::optional(QString::fromStdString(choice->string())) : std::nullopt;
@@ -90,14 +87,10 @@ protected:
         QTest::mouseRelease(window, Qt::LeftButton, {}, Window_Point(cells.back()));
     }
 
-    ModMain state;
-    Bytes original;
-    std::unique_ptr<UDG> udg;
     GridView* grid = nullptr;
     Picker* picker = nullptr;
     CommandBar* commands = nullptr;
     QScrollBar* scroll = nullptr;
-    QStringList messages;
     QStringList titles;
     std::optional<fs::path> choice; // what the file dialog returns; nullopt: Cancel
     test::TempDir dir;

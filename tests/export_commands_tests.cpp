@@ -4,7 +4,7 @@
 #include "export/formats.h"
 #include "export/png_picture.h"
 #include "model/charmap.h"
-#include "tests/support/test_support.h"
+#include "tests/support/editor_test.h"
 #include "ui/editor_actions.h"
 #include "ui/udg.h"
 
@@ -24,14 +24,11 @@ namespace fs = std::filesystem;
 namespace tavrin {
 namespace {
 
-class ExportCommandsTest : public ::testing::Test {
+class ExportCommandsTest : public test::EditorTest {
 protected:
     void SetUp() override {
-        state.AppDir = test::Datas_Dir().parent_path();
-        ASSERT_TRUE(Load_Original(state).ok());
-        original = state.CharMap;
-        udg = std::make_unique<UDG>(state);
-        udg->Set_Message_Sink([this](const QString& text) { messages << text; });
+        Load_Default_Map();
+        Make_Window();
         udg->File_Commands().Dialog().Set_Chooser(
             [this](const clsCDEx& dialog, bool save) -> std::optional<clsCDEx::Choice> {
                 shown.push_back({dialog.DialogTitle, dialog.Filter, save});
@@ -50,10 +47,6 @@ protected:
         QString title, filter;
         bool save;
     };
-    ModMain state;
-    Bytes original;
-    std::unique_ptr<UDG> udg;
-    QStringList messages;
     std::vector<Shown> shown;
     std::optional<fs::path> choice;
     int filter = 0; // the file type the stand-in user picks; 0: the first

@@ -11,7 +11,6 @@
 #include <memory>
 #include <optional>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -197,15 +196,6 @@ TEST_F(Installed, TheManualPagesRenderWithoutWarningsAndNameTheirProgram) {
     }
 }
 
-// The lines of TEXT, without their line ends.
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
-
 // cpack builds the package from the same install rules; dpkg-shlibdeps names its dependencies.
 TEST_F(Installed, TheDebianPackageHoldsWhatIsInstalledAndDependsOnTheLibrariesUsed) {
     TempDir out;
@@ -225,7 +215,7 @@ TEST_F(Installed, TheDebianPackageHoldsWhatIsInstalledAndDependsOnTheLibrariesUs
     const ProgramRun fields =
         Run_Program(DPKG_DEB_EXE, {"--field", deb.string(), "Package", "Version", "Depends"});
     ASSERT_EQ(fields.status, 0) << fields.err;
-    const std::vector<std::string> control = Lines(fields.out);
+    const std::vector<std::string> control = test::Lines(fields.out);
     ASSERT_EQ(control.size(), 3u) << fields.out; // a field left out is not printed
     EXPECT_EQ(control.at(0), "Package: tavrin-factory");
     EXPECT_EQ(control.at(1), "Version: " TAVRIN_VERSION);
@@ -238,7 +228,7 @@ TEST_F(Installed, TheDebianPackageHoldsWhatIsInstalledAndDependsOnTheLibrariesUs
     const ProgramRun contents = Run_Program(DPKG_DEB_EXE, {"--contents", deb.string()});
     ASSERT_EQ(contents.status, 0) << contents.err;
     std::set<fs::path> packaged;
-    for (const std::string& line : Lines(contents.out)) {
+    for (const std::string& line : test::Lines(contents.out)) {
         if (!line.starts_with('d')) // folders come with their files
             packaged.insert(line.substr(line.find("./") + 2));
     }

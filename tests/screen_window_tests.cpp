@@ -2,7 +2,7 @@
 #include "dialogs/clsCDEx.h"
 #include "model/charmap.h"
 #include "model/zx81_screen.h"
-#include "tests/support/test_support.h"
+#include "tests/support/editor_test.h"
 #include "ui/document.h"
 #include "ui/editor_actions.h"
 #include "ui/picker.h"
@@ -115,13 +115,12 @@ void Type(QWidget* w, const QString& script) {
     }
 }
 
-class ScreenWindowTest : public ::testing::Test {
+class ScreenWindowTest : public test::EditorTest {
 protected:
     void SetUp() override {
-        state.AppDir = test::Datas_Dir().parent_path();
-        ASSERT_TRUE(Load_Original(state).ok());
-        original = state.CharMap;
-        udg = std::make_unique<UDG>(state);
+        Load_Default_Map();
+        Make_Window();
+        // The editor has nothing to tell here; messages hold the screen window's.
         udg->Set_Message_Sink([](const QString& text) { ADD_FAILURE() << text.toStdString(); });
         udg->show();
         ASSERT_TRUE(QTest::qWaitForWindowActive(udg.get()));
@@ -180,13 +179,9 @@ protected:
             .convertToFormat(QImage::Format_RGB32);
     }
 
-    ModMain state;
-    Bytes original;
-    std::unique_ptr<UDG> udg;
     ScreenLink* link = nullptr;
     ScreenWindow* window = nullptr;
     ScreenView* view = nullptr;
-    QStringList messages;
 };
 
 TEST_F(ScreenWindowTest, F2OpensItWithEveryGlyphPlainAndInverseAndClosesIt) {

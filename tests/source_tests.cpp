@@ -10,7 +10,6 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -44,14 +43,6 @@ void Write_Text(const fs::path& path, const std::string& text) {
     std::ofstream out(path, std::ios::binary);
     out << text;
     ASSERT_TRUE(out.good()) << path;
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
 }
 
 // ---- assembler ----
@@ -124,7 +115,7 @@ TEST(AsmText, IsALabelThenOneDefbLineACharacterNamingIt) {
     const Map map = Read_Bytes(test::Datas_Dir() / "ZX_Original.Chr");
     std::string text;
     ASSERT_TRUE(Asm_Text(map, "glyphs", text).ok());
-    const std::vector<std::string> lines = Lines(text);
+    const std::vector<std::string> lines = test::Lines(text);
     ASSERT_EQ(lines.size(), 2u + 64u);
     EXPECT_EQ(lines[0].rfind(";", 0), 0u) << "a comment first: " << lines[0];
     EXPECT_EQ(lines[1], "glyphs:");
@@ -220,7 +211,7 @@ TEST(CText, DeclaresTheArrayAndNamesEachCharacterInAComment) {
     std::string text;
     ASSERT_TRUE(C_Text(map, "glyphs", text).ok());
     EXPECT_NE(text.find("const unsigned char glyphs[512] = {\n"), std::string::npos) << text;
-    const std::vector<std::string> lines = Lines(text);
+    const std::vector<std::string> lines = test::Lines(text);
     const std::string examples[] = {
         "    0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, /* 0 space */",
         "    0x00, 0x24, 0x24, 0x00, 0x00, 0x00, 0x00, 0x00, /* 11 \" */",

@@ -1,7 +1,7 @@
 // The editor window driven headless through its real widgets.
 #include "dialogs/clsCDEx.h"
 #include "model/charmap.h"
-#include "tests/support/test_support.h"
+#include "tests/support/editor_test.h"
 #include "ui/command_bar.h"
 #include "ui/grid_view.h"
 #include "ui/icons.h"
@@ -51,14 +51,11 @@ QImage Rgb(const QPixmap& pixmap) {
     return pixmap.toImage().convertToFormat(QImage::Format_RGB32);
 }
 
-class UdgTest : public ::testing::Test {
+class UdgTest : public test::EditorTest {
 protected:
     void SetUp() override {
-        state.AppDir = test::Datas_Dir().parent_path();
-        ASSERT_TRUE(Load_Original(state).ok());
-        original = state.CharMap;
-        udg = std::make_unique<UDG>(state);
-        udg->Set_Message_Sink([this](const QString& text) { messages << text; });
+        Load_Default_Map();
+        Make_Window();
         udg->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(udg.get()));
         scroll = udg->findChild<QScrollBar*>("HScroll1");
@@ -102,10 +99,6 @@ protected:
         EXPECT_EQ(Thumbnail(c), Picture_Of(rows));
     }
 
-    ModMain state;
-    Bytes original;
-    std::unique_ptr<UDG> udg;
-    QStringList messages;
     QScrollBar* scroll = nullptr;
     Picker* picker = nullptr;
     CommandBar* commands = nullptr;

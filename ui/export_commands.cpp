@@ -16,18 +16,7 @@
 namespace tavrin {
 namespace {
 
-FileCommands::Outcome Ended_Early() {
-    FileCommands::Outcome outcome;
-    outcome.ended_early = true;
-    return outcome;
-}
-
-FileCommands::Outcome Failed(const char* what, const Status& status) {
-    FileCommands::Outcome outcome;
-    outcome.error =
-        QString::fromUtf8(what) + QStringLiteral("\n\n") + QString::fromStdString(status.error());
-    return outcome;
-}
+using Outcome = FileCommands::Outcome;
 
 QString Q(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -46,11 +35,11 @@ QString Format_Filter() {
 ExportCommands::ExportCommands(Document& document, FileCommands& files)
     : document_(document), files_(files) {}
 
-FileCommands::Outcome ExportCommands::Export_As() {
+Outcome ExportCommands::Export_As() {
     clsCDEx& dialog = files_.Dialog();
     if (!Ask_For_File(dialog, true, QStringLiteral("Export UDG character map as..."),
                       Format_Filter()))
-        return Ended_Early();
+        return Outcome::Ended_Early();
     const auto formats = Export_Formats();
     const int chosen = dialog.Chosen_Filter();
     const FormatInfo& info = formats[chosen >= 1 && chosen <= static_cast<int>(formats.size())
@@ -64,27 +53,28 @@ FileCommands::Outcome ExportCommands::Export_As() {
     if (Status status = Save_Export(info.format, document_.Map(), options, To_Path(dialog.Filename),
                                     kWindowWrite);
         !status)
-        return Failed("The character map was not exported.", status);
+        return Outcome::Failed(QStringLiteral("The character map was not exported."), status);
     return {};
 }
 
-FileCommands::Outcome ExportCommands::Import_Picture() {
+Outcome ExportCommands::Import_Picture() {
     clsCDEx& dialog = files_.Dialog();
     if (!Ask_For_File(dialog, false, QStringLiteral("Import UDG character map picture..."),
                       QStringLiteral("PNG pictures (*.png)|*.png")))
-        return Ended_Early();
+        return Outcome::Ended_Early();
     const std::filesystem::path path = To_Path(dialog.Filename);
 
     Bytes bytes;
     if (Status read = Read_File(path, bytes, kMaxMapSourceBytes, kWindowRead); !read)
-        return Failed("The picture was not imported.", read);
+        return Outcome::Failed(QStringLiteral("The picture was not imported."), read);
     if (!Is_Png(bytes))
-        return Failed("The picture was not imported.",
-                      Status::Failure(File_Error("import", path, "it is not a PNG picture")));
+        return Outcome::Failed(
+            QStringLiteral("The picture was not imported."),
+            Status::Failure(File_Error("import", path, "it is not a PNG picture")));
     std::array<std::uint8_t, kMapSize> picture{};
     if (std::string reason = Decode_Png_Map(bytes, picture); !reason.empty())
-        return Failed("The picture was not imported.",
-                      Status::Failure(File_Error("import", path, reason)));
+        return Outcome::Failed(QStringLiteral("The picture was not imported."),
+                               Status::Failure(File_Error("import", path, reason)));
     Bytes map(document_.Map().begin(), document_.Map().end());
     std::ranges::copy(picture, map.begin()); // bytes past the 64 characters stay as they were
     document_.Replace_Map(std::move(map), QStringLiteral("Import picture"));

@@ -66,18 +66,6 @@ std::optional<QString> Platform_Input_Box(const QString& prompt, const QString& 
     return answer;
 }
 
-FileCommands::Outcome Ended_Early() {
-    FileCommands::Outcome outcome;
-    outcome.ended_early = true;
-    return outcome;
-}
-
-FileCommands::Outcome Failed(QString message) {
-    FileCommands::Outcome outcome;
-    outcome.error = std::move(message);
-    return outcome;
-}
-
 } // namespace
 
 // Only the file name counts: a "." in a folder name ("my.fonts/set") is no extension.
@@ -139,12 +127,12 @@ Status FileCommands::Open_Path(const std::filesystem::path& path) {
 FileCommands::Outcome FileCommands::Run(int index) {
     const Command* command = Find_Command(index);
     if (!command)
-        return Ended_Early();
+        return Outcome::Ended_Early();
 
     clsCDEx& dialog = Dialog();
     if (!Ask_For_File(dialog, command->action != Action::Open, QString::fromUtf8(command->title),
                       QString::fromUtf8(command->filter), QString::fromUtf8(command->initial_name)))
-        return Ended_Early();
+        return Outcome::Ended_Early();
 
     dialog.Filename = With_Extension(dialog.Filename, command->extension);
     const QString chosen = dialog.Filename;
@@ -167,13 +155,14 @@ FileCommands::Outcome FileCommands::Run(int index) {
                        QStringLiteral("Numérotation:"), QStringLiteral("8000"));
         // Cancel keeps the file the user may just have chosen to replace.
         if (!answer)
-            return Ended_Early();
+            return Outcome::Ended_Early();
         const std::optional<std::int16_t> first_line =
             First_Line_From_Answer(answer->toStdString());
         if (!first_line)
-            return Failed(QStringLiteral("The line number \"%1\" is out of range (-32768 to "
-                                         "32767): nothing was written to \"%2\".")
-                              .arg(*answer, chosen));
+            return Outcome::Failed(
+                QStringLiteral("The line number \"%1\" is out of range (-32768 to "
+                               "32767): nothing was written to \"%2\".")
+                    .arg(*answer, chosen));
         status = Save_Listing(state_.CharMap, path, *first_line, kWindowWrite);
         break;
     }
@@ -183,7 +172,7 @@ FileCommands::Outcome FileCommands::Run(int index) {
         break;
     }
     if (!status)
-        return Failed(failure + QStringLiteral("\n\n") + QString::fromStdString(status.error()));
+        return Outcome::Failed(failure, status);
     return {};
 }
 

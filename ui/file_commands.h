@@ -36,6 +36,14 @@ public:
     struct Outcome {
         bool ended_early = false; // the dialog (or the TXT input box) was cancelled: no refresh
         QString error;            // non-empty: what to tell the user; the map is as it was
+
+        static Outcome Ended_Early() { return {true, {}}; }
+        static Outcome Failed(QString message) { return {false, std::move(message)}; }
+        // "heading", a blank line, then the reason: what was not done, then why.
+        static Outcome Failed(const QString& heading, const Status& status) {
+            return Failed(heading + QStringLiteral("\n\n") +
+                          QString::fromStdString(status.error()));
+        }
     };
 
     // OPEN replaces the document's map as one undoable step; OPEN and SAVE mark it saved.

@@ -49,6 +49,14 @@ CharRows Grid_Rows(const EditGrid& grid) {
     return rows;
 }
 
+// One local file, dragged from a file manager.
+QString Dropped_File(const QMimeData* data) {
+    if (!data || !data->hasUrls() || data->urls().size() != 1 ||
+        !data->urls().first().isLocalFile())
+        return {};
+    return data->urls().first().toLocalFile();
+}
+
 } // namespace
 
 UDG::UDG(ModMain& state, QWidget* parent)
@@ -375,8 +383,8 @@ void UDG::Report(const FileCommands::Outcome& outcome) {
 bool UDG::Open_File(const QString& path) {
     const Status status = file_commands_.Open_Path(To_Path(path));
     if (!status)
-        message_sink_(QStringLiteral("The character map was not loaded.\n\n") +
-                      QString::fromStdString(status.error()));
+        Report(FileCommands::Outcome::Failed(QStringLiteral("The character map was not loaded."),
+                                             status));
     return status.ok();
 }
 
@@ -387,14 +395,6 @@ Status UDG::Open_At_Start(const QString& path) {
         document_.Mark_Saved();
     }
     return status;
-}
-
-// One local file, dragged from a file manager.
-static QString Dropped_File(const QMimeData* data) {
-    if (!data || !data->hasUrls() || data->urls().size() != 1 ||
-        !data->urls().first().isLocalFile())
-        return {};
-    return data->urls().first().toLocalFile();
 }
 
 void UDG::dragEnterEvent(QDragEnterEvent* e) {

@@ -30,6 +30,9 @@ private:
 };
 
 std::vector<std::uint8_t> Read_Bytes(const std::filesystem::path& path);
+
+// The lines of text, without their line ends.
+std::vector<std::string> Lines(const std::string& text);
 void Write_Bytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes);
 
 // size bytes from a Mersenne Twister started at seed: the same bytes on every machine.
