@@ -1,10 +1,10 @@
 // tavrin-export: the editor's exporters for build scripts.
-#include "export/formats.h"
-#include "export/line_number.h"
-#include "export/listing.h"
-#include "export/loader.h"
-#include "export/map_source.h"
-#include "export/tape.h"
+#include "formats/formats.h"
+#include "formats/line_number.h"
+#include "formats/listing.h"
+#include "formats/loader.h"
+#include "formats/map_source.h"
+#include "formats/tape.h"
 #include "model/charmap.h"
 
 #include <cerrno>

@@ -1,6 +1,6 @@
 // Exports and the grid round trip, with the map and template the editor ships.
-#include "export/listing.h"
-#include "export/loader.h"
+#include "formats/listing.h"
+#include "formats/loader.h"
 #include "model/charmap.h"
 
 #include <benchmark/benchmark.h>

@@ -1,8 +1,8 @@
-#include "export/formats.h"
-#include "export/listing.h"
-#include "export/loader.h"
-#include "export/png_picture.h"
-#include "export/tape.h"
+#include "formats/formats.h"
+#include "formats/listing.h"
+#include "formats/loader.h"
+#include "formats/png_picture.h"
+#include "formats/tape.h"
 #include "model/charmap.h"
 #include "tests/support/test_support.h"
 

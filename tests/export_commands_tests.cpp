@@ -1,8 +1,8 @@
 // The window's exchanges with the user's toolchain: "Export as…", "Import picture…", OPEN of a
 // picture, a file dropped on the window and the file named on the command line.
 #include "dialogs/clsCDEx.h"
-#include "export/formats.h"
-#include "export/png_picture.h"
+#include "formats/formats.h"
+#include "formats/png_picture.h"
 #include "model/charmap.h"
 #include "tests/support/editor_test.h"
 #include "ui/editor_actions.h"

@@ -2,8 +2,8 @@
 
 #include "dialogs/Dialog_Frame.h"
 #include "dialogs/clsCDEx.h"
-#include "export/listing.h"
-#include "export/loader.h"
+#include "formats/listing.h"
+#include "formats/loader.h"
 #include "tests/support/test_support.h"
 #include "ui/document.h"
 

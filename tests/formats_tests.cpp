@@ -1,9 +1,9 @@
 // The table of export formats, the raw map, and the one export step that writes a file.
-#include "export/formats.h"
+#include "formats/formats.h"
 
-#include "export/loader.h"
-#include "export/png_picture.h"
-#include "export/tape.h"
+#include "formats/loader.h"
+#include "formats/png_picture.h"
+#include "formats/tape.h"
 #include "model/zx81_charset.h"
 #include "tests/support/test_support.h"
 

@@ -1,4 +1,4 @@
-#include "export/line_number.h"
+#include "formats/line_number.h"
 
 #include <gtest/gtest.h>
 

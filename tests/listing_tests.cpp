@@ -1,4 +1,4 @@
-#include "export/listing.h"
+#include "formats/listing.h"
 
 #include "tests/support/test_support.h"
 

@@ -1,4 +1,4 @@
-#include "export/loader.h"
+#include "formats/loader.h"
 
 #include "tests/support/test_support.h"
 

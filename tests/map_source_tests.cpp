@@ -1,7 +1,7 @@
 // A map read from a file's bytes: a PNG picture by its signature, anything else raw.
-#include "export/map_source.h"
+#include "formats/map_source.h"
 
-#include "export/png_picture.h"
+#include "formats/png_picture.h"
 #include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The set as a PNG picture: written, decoded here with libpng and compared pixel by pixel; and
 // read back from pictures of every colour type, depth and scale, made here with libpng.
-#include "export/png_picture.h"
+#include "formats/png_picture.h"
 
 #include "tests/support/test_support.h"
 

@@ -1,6 +1,6 @@
 // Assembler and C source of the set, proved by pasmo, z80asm and the system's C and C++
 // compilers turning it back into the map's bytes.
-#include "export/source.h"
+#include "formats/source.h"
 
 #include "model/zx81_charset.h"
 #include "tests/support/test_support.h"

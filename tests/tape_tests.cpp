@@ -1,8 +1,8 @@
 // The tape recording, decoded back as the ZX81's LOAD reads it: pulses counted in each burst,
 // bits told apart by the silence after each burst.
-#include "export/tape.h"
+#include "formats/tape.h"
 
-#include "export/loader.h"
+#include "formats/loader.h"
 #include "model/zx81_charset.h"
 #include "tests/support/test_support.h"
 

@@ -1,9 +1,9 @@
 #include "ui/export_commands.h"
 
 #include "dialogs/clsCDEx.h"
-#include "export/formats.h"
-#include "export/map_source.h"
-#include "export/png_picture.h"
+#include "formats/formats.h"
+#include "formats/map_source.h"
+#include "formats/png_picture.h"
 #include "model/charmap.h"
 #include "ui/document.h"
 

@@ -2,10 +2,10 @@
 
 #include "dialogs/Dialog_Frame.h"
 #include "dialogs/clsCDEx.h"
-#include "export/line_number.h"
-#include "export/listing.h"
-#include "export/loader.h"
-#include "export/map_source.h"
+#include "formats/line_number.h"
+#include "formats/listing.h"
+#include "formats/loader.h"
+#include "formats/map_source.h"
 #include "ui/document.h"
 
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "export/loader.h"
+#include "formats/loader.h"
 
 #include <algorithm>
 #include <string>

@@ -1,4 +1,4 @@
-#include "export/tape.h"
+#include "formats/tape.h"
 
 #include "model/zx81_charset.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "export/png_picture.h"
-#include "export/source.h"
+#include "formats/png_picture.h"
+#include "formats/source.h"
 #include "model/fileio.h"
 #include "model/status.h"
 

@@ -1,6 +1,6 @@
-#include "export/source.h"
+#include "formats/source.h"
 
-#include "export/map_bytes.h"
+#include "formats/map_bytes.h"
 #include "model/zx81_charset.h"
 
 #include <algorithm>

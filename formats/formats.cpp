@@ -1,8 +1,8 @@
-#include "export/formats.h"
+#include "formats/formats.h"
 
-#include "export/loader.h"
-#include "export/map_bytes.h"
-#include "export/tape.h"
+#include "formats/loader.h"
+#include "formats/map_bytes.h"
+#include "formats/tape.h"
 
 #include <algorithm>
 #include <array>

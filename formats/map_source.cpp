@@ -1,7 +1,7 @@
-#include "export/map_source.h"
+#include "formats/map_source.h"
 
-#include "export/map_bytes.h"
-#include "export/png_picture.h"
+#include "formats/map_bytes.h"
+#include "formats/png_picture.h"
 #include "model/fileio.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
-#include "export/png_picture.h"
+#include "formats/png_picture.h"
 
-#include "export/map_bytes.h"
+#include "formats/map_bytes.h"
 
 #include <png.h>
 
