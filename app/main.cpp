@@ -122,13 +122,13 @@ int main(int argc, char* argv[]) {
     if (!line || !qobject_cast<QApplication*>(app.get()))
         return kUsageError;
 
-    tavrin::ModMain state;
-    if (tavrin::Status status = tavrin::Load_Original(state); !status) {
+    tavrin::Bytes map;
+    if (tavrin::Status status = tavrin::Read_Original(tavrin::Executable_Dir(), map); !status) {
         Tell(QMessageBox::Critical, status, nullptr);
         return 1;
     }
 
-    tavrin::UDG udg(state);
+    tavrin::UDG udg(std::move(map));
     QuitAfterFirstPaint quitter;
     if (line->quit_after_first_paint)
         udg.installEventFilter(&quitter);

@@ -282,7 +282,8 @@ int Run(const std::vector<std::string_view>& args) {
 
     Bytes bytes;
     if (options.format) {
-        export_options.template_path = options.template_path.value_or(Loader_Template_Path(state));
+        export_options.template_path =
+            options.template_path.value_or(Loader_Template_Path(Executable_Dir()));
         // Standard output has no name to give the program on tape.
         const fs::path named = *options.output == kStandardStream ? fs::path() : *options.output;
         if (Status made =
@@ -294,7 +295,8 @@ int Run(const std::vector<std::string_view>& args) {
         bytes.assign(text.begin(), text.end());
     } else {
         Bytes tmpl;
-        const fs::path template_path = options.template_path.value_or(Loader_Template_Path(state));
+        const fs::path template_path =
+            options.template_path.value_or(Loader_Template_Path(Executable_Dir()));
         if (Status status = Read_Loader_Template(template_path, tmpl); !status)
             return File_Failure(status);
         if (Status status = Loader_Bytes(tmpl, state.CharMap, bytes); !status)

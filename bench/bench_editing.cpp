@@ -18,9 +18,12 @@
 
 namespace {
 
+// Toolbar2 positions.
+constexpr int kNew = 1, kInv = 10;
+
 struct Window {
-    Window() : state(tavrin::bench::Loaded_State()) {
-        udg = std::make_unique<tavrin::UDG>(state);
+    Window() {
+        udg = std::make_unique<tavrin::UDG>(tavrin::bench::Default_Map());
         udg->Set_Message_Sink([](const QString&) {});
         tavrin::bench::Show_And_Wait(*udg);
         udg->Toolbar1_ButtonClick(38 + 1);
@@ -31,7 +34,6 @@ struct Window {
     }
     QUndoStack& Stack() { return *udg->Doc().Undo_Stack(); }
 
-    tavrin::ModMain state;
     std::unique_ptr<tavrin::UDG> udg;
 };
 
@@ -55,9 +57,9 @@ void Undo_New(benchmark::State& st) {
     Window w;
     for (int c = 0; c < 64; ++c) {
         w.udg->Toolbar1_ButtonClick(c + 1);
-        w.udg->Toolbar2_ButtonClick(tavrin::UDG::kInv);
+        w.udg->Toolbar2_ButtonClick(kInv);
     }
-    w.udg->Toolbar2_ButtonClick(tavrin::UDG::kNew);
+    w.udg->Toolbar2_ButtonClick(kNew);
     for (auto _ : st) {
         w.Stack().undo();
         QCoreApplication::processEvents();

@@ -13,10 +13,11 @@ using namespace tavrin;
 
 namespace {
 
+const fs::path kAppDir = fs::path(TAVRIN_DATAS_DIR).parent_path();
+
 ModMain Loaded_State() {
     ModMain state;
-    state.AppDir = fs::path(TAVRIN_DATAS_DIR).parent_path();
-    if (!Load_Original(state))
+    if (!Load_Original(state, kAppDir))
         state.CharMap.assign(kMapSize, 0x5A);
     return state;
 }
@@ -36,7 +37,7 @@ BENCHMARK(BM_ListingText);
 void BM_LoaderBytes(benchmark::State& run) {
     const ModMain state = Loaded_State();
     Bytes tmpl;
-    if (!Read_File(Loader_Template_Path(state), tmpl))
+    if (!Read_File(Loader_Template_Path(kAppDir), tmpl))
         tmpl.assign(kMinTemplateSize, 0);
     Bytes out;
     for (auto _ : run) {
@@ -59,17 +60,19 @@ void BM_SaveLoader(benchmark::State& run) {
     const ModMain state = Loaded_State();
     const fs::path out = Scratch_File("Loader.p");
     for (auto _ : run)
-        benchmark::DoNotOptimize(Save_Loader(state.CharMap, out, Loader_Template_Path(state)).ok());
+        benchmark::DoNotOptimize(
+            Save_Loader(state.CharMap, out, Loader_Template_Path(kAppDir)).ok());
     fs::remove(out);
 }
 BENCHMARK(BM_SaveLoader)->Unit(benchmark::kMicrosecond);
 
 void BM_ShowThenStoreChar(benchmark::State& run) {
     ModMain state = Loaded_State();
+    EditGrid grid;
     int c = 0;
     for (auto _ : run) {
-        Show_Char(state.Grid, state.CharMap, c);
-        Store_Char(state.Grid, state.CharMap, c);
+        Show_Char(grid, state.CharMap, c);
+        Store_Char(grid, state.CharMap, c);
         c = (c + 1) % kCharCount;
     }
     benchmark::DoNotOptimize(state.CharMap.data());

@@ -16,16 +16,17 @@
 
 namespace {
 
-using tavrin::bench::Loaded_State;
+using tavrin::bench::App_Dir;
+using tavrin::bench::Default_Map;
 using tavrin::bench::Show_And_Wait;
 
 // The whole 256 x 192 picture from the map and 768 codes.
 void Render_Whole_Screen(benchmark::State& st) {
-    const tavrin::ModMain state = Loaded_State();
+    const tavrin::Bytes map = Default_Map();
     const tavrin::ScreenText text;
     tavrin::ScreenBits bits{};
     for (auto _ : st) {
-        tavrin::Render_Screen(state.CharMap, text.Codes(), bits);
+        tavrin::Render_Screen(map, text.Codes(), bits);
         benchmark::DoNotOptimize(bits.data());
     }
 }
@@ -35,10 +36,9 @@ BENCHMARK(Render_Whole_Screen)->Unit(benchmark::kMicrosecond);
 // its cells drawn again, then the repaint they ask for. "A" stands in 3 cells of the opening
 // screen, the space in most of them.
 void Map_Edit_Shown(benchmark::State& st, int c) {
-    tavrin::ModMain state = Loaded_State();
-    tavrin::Document document(state);
+    tavrin::Document document(Default_Map());
     tavrin::ScreenText text;
-    tavrin::ScreenWindow window(document, text);
+    tavrin::ScreenWindow window(document, text, App_Dir());
     window.Set_Zoom(2);
     Show_And_Wait(window);
     tavrin::CharRows rows = document.Char(c);
@@ -60,12 +60,11 @@ BENCHMARK_CAPTURE(Map_Edit_Shown, space, 0)
 // From nothing to the window on screen with its first paint, as the first F2 gives it; then
 // closing and opening it again, as every later F2 does.
 void Open_Window(benchmark::State& st) {
-    tavrin::ModMain state = Loaded_State();
-    tavrin::Document document(state);
+    tavrin::Document document(Default_Map());
     tavrin::ScreenText text;
     for (auto _ : st) {
         const auto start = std::chrono::steady_clock::now();
-        auto window = std::make_unique<tavrin::ScreenWindow>(document, text);
+        auto window = std::make_unique<tavrin::ScreenWindow>(document, text, App_Dir());
         Show_And_Wait(*window);
         const auto end = std::chrono::steady_clock::now();
         st.SetIterationTime(std::chrono::duration<double>(end - start).count());
@@ -81,10 +80,9 @@ BENCHMARK(Open_Window)
     ->ReportAggregatesOnly(true);
 
 void Reopen_Window(benchmark::State& st) {
-    tavrin::ModMain state = Loaded_State();
-    tavrin::Document document(state);
+    tavrin::Document document(Default_Map());
     tavrin::ScreenText text;
-    tavrin::ScreenWindow window(document, text);
+    tavrin::ScreenWindow window(document, text, App_Dir());
     Show_And_Wait(window);
     for (auto _ : st) {
         window.close();

@@ -25,17 +25,15 @@ namespace {
 
 constexpr char kChildFlag[] = "--startup-child=";
 
-using tavrin::bench::Loaded_State;
+using tavrin::bench::Default_Map;
 using tavrin::bench::Show_And_Wait;
 
 // The child's whole life: start, show the window, stop.
 int Startup_Child(int argc, char** argv, const char* which) {
     QApplication app(argc, argv);
-    tavrin::ModMain state;
     std::unique_ptr<QWidget> window;
     if (std::strcmp(which, "udg") == 0) {
-        state = Loaded_State();
-        window = std::make_unique<tavrin::UDG>(state);
+        window = std::make_unique<tavrin::UDG>(Default_Map());
     } else {
         window = std::make_unique<QWidget>();
         window->resize(373, 352);
@@ -83,11 +81,10 @@ BENCHMARK_CAPTURE(Start_Up, udg, "udg")
 
 // One editor window for the in-process measures.
 struct Window {
-    Window() : state(Loaded_State()), udg(state) {
+    Window() : udg(Default_Map()) {
         udg.Set_Message_Sink([](const QString&) {});
         Show_And_Wait(udg);
     }
-    tavrin::ModMain state;
     tavrin::UDG udg;
 };
 
@@ -108,7 +105,7 @@ void Refresh_After_Inv(benchmark::State& st) {
     Window w;
     w.udg.Toolbar1_ButtonClick(38 + 1);
     for (auto _ : st) {
-        w.udg.Toolbar2_ButtonClick(tavrin::UDG::kInv);
+        w.udg.Toolbar2_ButtonClick(10); // INV
         QCoreApplication::processEvents();
     }
 }
@@ -117,12 +114,18 @@ BENCHMARK(Refresh_After_Inv)
     ->Repetitions(10)
     ->ReportAggregatesOnly(true);
 
-// The worst case of the common refresh: every character changed, as after OPEN.
+// The worst case of the common refresh: every character changed, as after OPEN (the map
+// replaced as one step, the views told, then the refresh).
 void Refresh_Whole_Map(benchmark::State& st) {
     Window w;
+    const tavrin::Bytes original = w.udg.Doc().Map();
+    tavrin::Bytes inverted = original;
+    for (auto& b : inverted)
+        b ^= 0xFF;
+    bool inverse = false;
     for (auto _ : st) {
-        for (auto& b : w.state.CharMap)
-            b ^= 0xFF;
+        inverse = !inverse;
+        w.udg.Doc().Replace_Map(inverse ? inverted : original, QStringLiteral("Open"));
         w.udg.init_ascii(64);
         w.udg.Paint_Char();
         QCoreApplication::processEvents();

@@ -15,12 +15,17 @@
 
 namespace tavrin::bench {
 
-inline ModMain Loaded_State() {
-    ModMain state;
-    state.AppDir = std::filesystem::path(TAVRIN_DATAS_DIR).parent_path();
-    if (!Load_Original(state).ok())
+// Where the build put DATAS/.
+inline std::filesystem::path App_Dir() {
+    return std::filesystem::path(TAVRIN_DATAS_DIR).parent_path();
+}
+
+// The ZX81's own set.
+inline Bytes Default_Map() {
+    Bytes map;
+    if (!Read_Original(App_Dir(), map).ok())
         std::abort();
-    return state;
+    return map;
 }
 
 inline void Show_And_Wait(QWidget& w) {

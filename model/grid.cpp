@@ -45,6 +45,21 @@ std::uint8_t Grid_Row(const EditGrid& grid, int r) {
     return static_cast<std::uint8_t>(b);
 }
 
+CharRows Grid_Rows(const EditGrid& grid) {
+    CharRows rows{};
+    for (int r = 0; r < kGridRows; ++r)
+        rows[static_cast<std::size_t>(r)] = Grid_Row(grid, r);
+    return rows;
+}
+
+CharRows Char_Rows(std::span<const std::uint8_t> map, int c) {
+    Check_Char_Index(map.size(), c);
+    CharRows rows{};
+    for (int r = 0; r < kGridRows; ++r)
+        rows[static_cast<std::size_t>(r)] = map[Row_Index(c, r)];
+    return rows;
+}
+
 void Store_Char(EditGrid& grid, std::span<std::uint8_t> map, int c) {
     Check_Char_Index(map.size(), c);
     for (int r = 0; r < kGridRows; ++r) {

@@ -42,4 +42,10 @@ void Toggle_Cell(EditGrid& grid, int k); // k is 0..63; throws std::out_of_range
 // Row byte r of the grid as Store_Char reads it (only colour 0 is ink).
 std::uint8_t Grid_Row(const EditGrid& grid, int r);
 
+// The 8 rows of the grid as Store_Char would write them.
+CharRows Grid_Rows(const EditGrid& grid);
+
+// The 8 rows of character c of map; throws std::out_of_range as Show_Char does.
+CharRows Char_Rows(std::span<const std::uint8_t> map, int c);
+
 } // namespace tavrin

@@ -32,8 +32,7 @@ protected:
     void Use_Default_Map(std::size_t size) {
         fs::create_directories(dir / "DATAS");
         Write_Bytes(dir / "DATAS" / "ZX_Original.Chr", Pattern(size, 1));
-        state.AppDir = dir.path();
-        ASSERT_TRUE(Load_Original(state).ok());
+        ASSERT_TRUE(Load_Original(state, dir.path()).ok());
     }
 
     TempDir dir;
@@ -44,9 +43,9 @@ protected:
 
 TEST(ApplicationDirectory, IsTheExecutablesFolderWithDatasBesideIt) {
     ModMain state;
-    EXPECT_EQ(state.AppDir, fs::path(test::Datas_Dir()).parent_path());
+    EXPECT_EQ(Executable_Dir(), fs::path(test::Datas_Dir()).parent_path());
     ASSERT_TRUE(Load_Original(state).ok());
-    EXPECT_EQ(state.CharMap, Read_Bytes(Default_Map_Path(state)));
+    EXPECT_EQ(state.CharMap, Read_Bytes(Default_Map_Path(Executable_Dir())));
     EXPECT_EQ(state.CharMap.size(), 512u);
     EXPECT_EQ(state.CurChar, 0);
 }
@@ -87,18 +86,17 @@ TEST(ApplicationDirectory, DatasBesideTheProgramComeFirstThenTheInstalledShareFo
         }
 
         ModMain state;
-        state.AppDir = bin;
-        const Status status = Load_Original(state);
+        const Status status = Load_Original(state, bin);
         switch (c.used) {
         case Where::Installed:
-            EXPECT_EQ(Datas_Dir(state), installed);
-            EXPECT_EQ(Loader_Template_Path(state), installed / "Blank-LOADER.BIN");
+            EXPECT_EQ(Datas_Dir(bin), installed);
+            EXPECT_EQ(Loader_Template_Path(bin), installed / "Blank-LOADER.BIN");
             ASSERT_TRUE(status.ok()) << status.error();
             EXPECT_EQ(state.CharMap, Pattern(512, 20));
             break;
         case Where::Beside:
-            EXPECT_EQ(Datas_Dir(state), beside);
-            EXPECT_EQ(Loader_Template_Path(state), beside / "Blank-LOADER.BIN");
+            EXPECT_EQ(Datas_Dir(bin), beside);
+            EXPECT_EQ(Loader_Template_Path(bin), beside / "Blank-LOADER.BIN");
             EXPECT_EQ(status.ok(), c.beside == Beside::Datas);
             if (c.beside == Beside::Datas) {
                 EXPECT_EQ(state.CharMap, Pattern(512, 10));
@@ -106,10 +104,11 @@ TEST(ApplicationDirectory, DatasBesideTheProgramComeFirstThenTheInstalledShareFo
                 EXPECT_NE(status.error().find(beside.string()), std::string::npos);
             }
             break;
-        case Where::Neither: // the failure names the folder beside the program
+        case Where::Neither: // the failure names both places searched, beside the program first
             ASSERT_FALSE(status.ok());
             EXPECT_NE(status.error().find((beside / "ZX_Original.Chr").string()), std::string::npos)
                 << status.error();
+            EXPECT_NE(status.error().find(installed.string()), std::string::npos) << status.error();
             EXPECT_TRUE(state.CharMap.empty());
             break;
         }
@@ -119,7 +118,7 @@ TEST(ApplicationDirectory, DatasBesideTheProgramComeFirstThenTheInstalledShareFo
 TEST_F(MapFiles, SaveThenOpenGivesTheSameMap) {
     Use_Default_Map(512);
     const auto saved = state.CharMap;
-    ASSERT_TRUE(Save_Map(state, dir / "new.chr").ok());
+    ASSERT_TRUE(Save_Map(state.CharMap, dir / "new.chr").ok());
     EXPECT_EQ(Read_Bytes(dir / "new.chr"), saved);
     state.CharMap.assign(512, 0);
     ASSERT_TRUE(Open_Map(state, dir / "new.chr").ok());
@@ -129,7 +128,7 @@ TEST_F(MapFiles, SaveThenOpenGivesTheSameMap) {
 TEST_F(MapFiles, SaveReplacesALongerFileWhole) {
     Use_Default_Map(512);
     Write_Bytes(dir / "old.chr", Pattern(1000, 9));
-    ASSERT_TRUE(Save_Map(state, dir / "old.chr").ok());
+    ASSERT_TRUE(Save_Map(state.CharMap, dir / "old.chr").ok());
     EXPECT_EQ(Read_Bytes(dir / "old.chr"), state.CharMap);
 }
 
@@ -154,7 +153,7 @@ TEST_F(MapFiles, OpenReadsAtMostTheMapAndKeepsItsLength) {
 TEST_F(MapFiles, ALongerDefaultMapKeepsItsExtraBytesThroughOpenAndSave) {
     Use_Default_Map(520);
     ASSERT_EQ(state.CharMap.size(), 520u);
-    ASSERT_TRUE(Save_Map(state, dir / "520.chr").ok());
+    ASSERT_TRUE(Save_Map(state.CharMap, dir / "520.chr").ok());
     EXPECT_EQ(Read_Bytes(dir / "520.chr").size(), 520u);
 
     const auto other = Pattern(530, 3);
@@ -166,20 +165,20 @@ TEST_F(MapFiles, ALongerDefaultMapKeepsItsExtraBytesThroughOpenAndSave) {
 TEST_F(MapFiles, ABrokenDefaultMapIsReportedAndTheMapKept) {
     Use_Default_Map(512);
     const auto before = state.CharMap;
-    const fs::path file = Default_Map_Path(state);
+    const fs::path file = Default_Map_Path(dir.path());
 
     Write_Bytes(file, Pattern(511, 2));
-    Status status = Load_Original(state);
+    Status status = Load_Original(state, dir.path());
     ASSERT_FALSE(status.ok());
     EXPECT_NE(status.error().find(file.string()), std::string::npos) << status.error();
     EXPECT_NE(status.error().find("511"), std::string::npos) << status.error();
     EXPECT_EQ(state.CharMap, before);
 
     Write_Bytes(file, {});
-    EXPECT_FALSE(Load_Original(state).ok());
+    EXPECT_FALSE(Load_Original(state, dir.path()).ok());
 
     fs::remove(file);
-    status = Load_Original(state);
+    status = Load_Original(state, dir.path());
     ASSERT_FALSE(status.ok());
     EXPECT_NE(status.error().find(file.string()), std::string::npos);
     EXPECT_NE(status.error().find("No such file"), std::string::npos) << status.error();
@@ -200,7 +199,7 @@ TEST_F(MapFiles, OpenFailuresLeaveTheMapAsItWas) {
 TEST_F(MapFiles, FailedSavesLeaveNoFileBehind) {
     Use_Default_Map(512);
     for (const fs::path& bad : {dir / "no-such-folder" / "x.chr", dir.path()}) {
-        const Status status = Save_Map(state, bad);
+        const Status status = Save_Map(state.CharMap, bad);
         ASSERT_FALSE(status.ok()) << bad;
         EXPECT_NE(status.error().find(bad.string()), std::string::npos) << status.error();
     }
@@ -218,7 +217,7 @@ TEST_F(MapFiles, AnUnwritableTargetIsLeftUntouched) {
     Write_Bytes(dir / "theirs.chr", old);
     test::Make_Read_Only(dir / "theirs.chr");
     const int result = test::Run_Unprivileged([&] {
-        const Status status = Save_Map(state, dir / "theirs.chr");
+        const Status status = Save_Map(state.CharMap, dir / "theirs.chr");
         return !status.ok() && status.error().find("Permission denied") != std::string::npos ? 0
                                                                                              : 1;
     });
@@ -236,7 +235,7 @@ TEST_F(MapFiles, SaveKeepsTheModeAndOwnerOfTheFileItReplacesAndWritesThroughLink
         ASSERT_EQ(chown((dir / "real.chr").c_str(), 65534, 65534), 0);
     }
     fs::create_symlink("real.chr", dir / "link.chr");
-    ASSERT_TRUE(Save_Map(state, dir / "link.chr").ok());
+    ASSERT_TRUE(Save_Map(state.CharMap, dir / "link.chr").ok());
     EXPECT_TRUE(fs::is_symlink(dir / "link.chr"));
     EXPECT_EQ(Read_Bytes(dir / "real.chr"), state.CharMap);
     EXPECT_EQ(fs::status(dir / "real.chr").permissions(), fs::perms(0640));
@@ -249,7 +248,7 @@ TEST_F(MapFiles, SaveKeepsTheModeAndOwnerOfTheFileItReplacesAndWritesThroughLink
 TEST_F(MapFiles, ADefaultMapThatIsNoOrdinaryFileOrTooLongIsRefused) {
     Use_Default_Map(512);
     const auto before = state.CharMap;
-    const fs::path file = Default_Map_Path(state);
+    const fs::path file = Default_Map_Path(dir.path());
     struct Case {
         const char* name;
         std::function<bool()> make; // false: cannot be made here
@@ -285,7 +284,7 @@ TEST_F(MapFiles, ADefaultMapThatIsNoOrdinaryFileOrTooLongIsRefused) {
             ASSERT_NE(geteuid(), 0u) << "could not set up the case";
             continue; // the device needs root: mknod
         }
-        const Status status = Load_Original(state);
+        const Status status = Load_Original(state, dir.path());
         ASSERT_FALSE(status.ok());
         EXPECT_NE(status.error().find(file.string()), std::string::npos) << status.error();
         EXPECT_NE(status.error().find(c.reason), std::string::npos) << status.error();

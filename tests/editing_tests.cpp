@@ -1,6 +1,7 @@
 // Forgiving editing in the editor window, driven headless through real events: undo and redo,
 // drag strokes, the keyboard, the context menu, the clipboard and the question before closing.
 #include "dialogs/clsCDEx.h"
+#include "formats/png_picture.h"
 #include "model/char_text.h"
 #include "model/charmap.h"
 #include "tests/support/editor_test.h"
@@ -19,20 +20,27 @@
 #include <QTest>
 #include <QToolButton>
 #include <QUndoStack>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <iterator>
+#include <map>
 #include <memory>
 #include <optional>
 #include <random>
+#include <set>
 #include <vector>
 
 namespace fs = std::filesystem;
 
 namespace tavrin {
 namespace {
+
+using test::Toolbar2;
 
 CharRows Char_Of(const Bytes& map, int c) {
     CharRows rows{};
@@ -108,7 +116,7 @@ TEST_F(EditingTest, UndoAndRedoWalkThroughEveryMapSeen) {
         test::Write_Bytes(dir / ("map" + std::to_string(f) + ".chr"), map);
     }
 
-    std::vector<Bytes> maps{state.CharMap};
+    std::vector<Bytes> maps{Map()};
     for (int step = 0; step < 300; ++step) {
         const int before = Stack()->index();
         switch (pick(9)) {
@@ -127,8 +135,8 @@ TEST_F(EditingTest, UndoAndRedoWalkThroughEveryMapSeen) {
             break;
         }
         case 4: {
-            const int buttons[] = {UDG::kCopy, UDG::kPaste, UDG::kDel,
-                                   UDG::kInv,  UDG::kSh,    UDG::kSv};
+            const int buttons[] = {Toolbar2::kCopy, Toolbar2::kPaste, Toolbar2::kDel,
+                                   Toolbar2::kInv,  Toolbar2::kSh,    Toolbar2::kSv};
             Click_Command(buttons[pick(6)]);
             break;
         }
@@ -142,11 +150,11 @@ TEST_F(EditingTest, UndoAndRedoWalkThroughEveryMapSeen) {
             break;
         }
         case 6:
-            Click_Command(UDG::kNew);
+            Click_Command(Toolbar2::kNew);
             break;
         case 7:
             choice = dir / ("map" + std::to_string(pick(3)) + ".chr");
-            Click_Command(UDG::kOpen);
+            Click_Command(Toolbar2::kOpen);
             break;
         case 8:
             if (Stack()->canUndo() && pick(2) == 0) {
@@ -160,21 +168,21 @@ TEST_F(EditingTest, UndoAndRedoWalkThroughEveryMapSeen) {
         ASSERT_LE(Stack()->index(), before + 1) << "step " << step << " made several steps";
         ASSERT_EQ(Stack()->count(), Stack()->index());
         if (Stack()->index() == static_cast<int>(maps.size()))
-            maps.push_back(state.CharMap);
+            maps.push_back(Map());
         ASSERT_EQ(static_cast<int>(maps.size()), Stack()->index() + 1);
-        ASSERT_EQ(maps.back(), state.CharMap) << "step " << step;
+        ASSERT_EQ(maps.back(), Map()) << "step " << step;
     }
     ASSERT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
     ASSERT_GT(Stack()->count(), 100);
 
     for (int i = Stack()->index(); i > 0; --i) {
         Stack()->undo();
-        ASSERT_EQ(state.CharMap, maps[static_cast<std::size_t>(i - 1)]) << "undo to " << i - 1;
+        ASSERT_EQ(Map(), maps[static_cast<std::size_t>(i - 1)]) << "undo to " << i - 1;
     }
-    EXPECT_EQ(state.CharMap, original);
+    EXPECT_EQ(Map(), original);
     for (std::size_t i = 1; i < maps.size(); ++i) {
         Stack()->redo();
-        ASSERT_EQ(state.CharMap, maps[i]) << "redo to " << i;
+        ASSERT_EQ(Map(), maps[i]) << "redo to " << i;
     }
 }
 
@@ -183,25 +191,25 @@ TEST_F(EditingTest, UndoSelectsWhatItTouches) {
     Select(5);
     Click_Cell(0);
     Select(40);
-    Click_Command(UDG::kInv);
+    Click_Command(Toolbar2::kInv);
     Select(12);
 
     Stack()->undo();
-    EXPECT_EQ(state.CurChar, 40);
+    EXPECT_EQ(Cur_Char(), 40);
     EXPECT_EQ(scroll->value(), 40);
     EXPECT_EQ(udg->findChild<QLabel*>("dec")->text(), "40");
-    EXPECT_EQ(Char_Of(state.CharMap, 40), Char_Of(original, 40));
+    EXPECT_EQ(Char_Of(Map(), 40), Char_Of(original, 40));
     Stack()->undo();
-    EXPECT_EQ(state.CurChar, 5);
-    EXPECT_EQ(state.CharMap, original);
+    EXPECT_EQ(Cur_Char(), 5);
+    EXPECT_EQ(Map(), original);
     EXPECT_EQ(grid->Cell(0)->Colour(), (original[8 * 5] & 0x80) ? kInk : kPaper);
     EXPECT_EQ(udg->findChild<QLabel*>("pokes(0)")->text(),
               QString::fromStdString(Row_Caption(0, original[8 * 5])));
 
     Select(60);
     Stack()->redo();
-    EXPECT_EQ(state.CurChar, 5);
-    EXPECT_NE(Char_Of(state.CharMap, 5), Char_Of(original, 5));
+    EXPECT_EQ(Cur_Char(), 5);
+    EXPECT_NE(Char_Of(Map(), 5), Char_Of(original, 5));
 }
 
 // NEW and OPEN are undone whole, the map's length included.
@@ -211,21 +219,21 @@ TEST_F(EditingTest, UndoingNewOrOpenGivesBackTheWholeMap) {
     Bytes long_map = original;
     long_map.insert(long_map.end(), {1, 2, 3, 4, 5, 6, 7, 8});
     test::Write_Bytes(dir.path() / "DATAS" / "ZX_Original.Chr", long_map);
-    state.AppDir = dir.path();
-    state.CharMap = long_map;
+    app_dir = dir.path();
+    start = long_map;
     Open_Window();
     Select(3);
 
     Click_Cell(9);
-    const Bytes drawn = state.CharMap;
+    const Bytes drawn = Map();
     test::Write_Bytes(dir.path() / "DATAS" / "ZX_Original.Chr", original);
-    QTest::mouseClick(commands->Button(UDG::kNew), Qt::LeftButton);
-    ASSERT_EQ(state.CharMap, original);
+    QTest::mouseClick(commands->Button(Toolbar2::kNew), Qt::LeftButton);
+    ASSERT_EQ(Map(), original);
     udg->Doc().Undo_Stack()->undo();
-    EXPECT_EQ(state.CharMap, drawn);
-    EXPECT_EQ(state.CharMap.size(), 520u);
+    EXPECT_EQ(Map(), drawn);
+    EXPECT_EQ(Map().size(), 520u);
     udg->Doc().Undo_Stack()->redo();
-    EXPECT_EQ(state.CharMap, original);
+    EXPECT_EQ(Map(), original);
     EXPECT_TRUE(messages.isEmpty());
 }
 
@@ -240,23 +248,23 @@ TEST_F(EditingTest, SaveAndOpenMarkTheMapSaved) {
 
     Click_Cell(3);
     choice = dir / "set.chr";
-    Click_Command(UDG::kSave);
+    Click_Command(Toolbar2::kSave);
     EXPECT_FALSE(doc.Is_Modified());
-    EXPECT_EQ(test::Read_Bytes(dir / "set.chr"), state.CharMap);
+    EXPECT_EQ(test::Read_Bytes(dir / "set.chr"), Map());
 
-    Click_Command(UDG::kNew);
+    Click_Command(Toolbar2::kNew);
     EXPECT_TRUE(doc.Is_Modified());
-    Click_Command(UDG::kOpen);
+    Click_Command(Toolbar2::kOpen);
     EXPECT_FALSE(doc.Is_Modified());
     doc.Undo_Stack()->undo(); // back to the map NEW made, which was never saved
     EXPECT_TRUE(doc.Is_Modified());
 
     choice = dir / "missing.chr"; // a failed OPEN changes nothing
-    const Bytes map = state.CharMap;
+    const Bytes map = Map();
     const int steps = doc.Undo_Stack()->count();
-    Click_Command(UDG::kOpen);
+    Click_Command(Toolbar2::kOpen);
     EXPECT_EQ(messages.size(), 1);
-    EXPECT_EQ(state.CharMap, map);
+    EXPECT_EQ(Map(), map);
     EXPECT_EQ(doc.Undo_Stack()->count(), steps);
     EXPECT_TRUE(doc.Is_Modified());
 }
@@ -265,11 +273,11 @@ TEST_F(EditingTest, SaveAndOpenMarkTheMapSaved) {
 // fast move jumps over, and one undo takes the whole stroke back.
 TEST_F(EditingTest, DragPaintsEveryCellOnItsWayAsOneStep) {
     const int c = 0; // all paper: a stroke in ink shows every cell it touched
-    ASSERT_EQ(Char_Of(state.CharMap, c), CharRows{});
+    ASSERT_EQ(Char_Of(Map(), c), CharRows{});
     Drag({8 * 1 + 1, 8 * 1 + 2, 8 * 1 + 6, 8 * 6 + 6, 8 * 6 + 1});
     // Row 1 from column 1 to 6, column 6 down to row 6, row 6 back to column 1.
     const CharRows expected{0x00, 0x7E, 0x02, 0x02, 0x02, 0x02, 0x7E, 0x00};
-    EXPECT_EQ(Char_Of(state.CharMap, c), expected);
+    EXPECT_EQ(Char_Of(Map(), c), expected);
     EXPECT_EQ(Stack()->count(), 1);
     for (int k = 0; k < 64; ++k)
         EXPECT_EQ(grid->Cell(k)->Colour(), (expected[k / 8] >> (7 - k % 8)) & 1 ? kInk : kPaper)
@@ -277,14 +285,13 @@ TEST_F(EditingTest, DragPaintsEveryCellOnItsWayAsOneStep) {
 
     // A stroke started on ink rubs out, and leaves paper cells paper.
     Drag({8 * 1 + 3, 8 * 1 + 4, 8 * 2 + 4, 8 * 2 + 5, 8 * 2 + 6});
-    EXPECT_EQ(Char_Of(state.CharMap, c),
-              (CharRows{0x00, 0x66, 0x00, 0x02, 0x02, 0x02, 0x7E, 0x00}));
+    EXPECT_EQ(Char_Of(Map(), c), (CharRows{0x00, 0x66, 0x00, 0x02, 0x02, 0x02, 0x7E, 0x00}));
     EXPECT_EQ(Stack()->count(), 2);
 
     Stack()->undo();
-    EXPECT_EQ(Char_Of(state.CharMap, c), expected);
+    EXPECT_EQ(Char_Of(Map(), c), expected);
     Stack()->undo();
-    EXPECT_EQ(state.CharMap, original);
+    EXPECT_EQ(Map(), original);
 
     // A diagonal jump across the whole grid in one event: every cell of the diagonal, and only
     // cells the line crosses beside it.
@@ -292,7 +299,7 @@ TEST_F(EditingTest, DragPaintsEveryCellOnItsWayAsOneStep) {
     EXPECT_EQ(Stack()->count(), 1);
     for (int k = 0; k < 64; ++k) {
         const int row = k / 8, col = k % 8;
-        const bool ink = (state.CharMap[static_cast<std::size_t>(8 * c + row)] >> (7 - col)) & 1;
+        const bool ink = (Map()[static_cast<std::size_t>(8 * c + row)] >> (7 - col)) & 1;
         if (row == col) {
             EXPECT_TRUE(ink) << "skipped cell " << k;
         } else if (std::abs(row - col) > 1) {
@@ -306,8 +313,142 @@ TEST_F(EditingTest, DragPaintsEveryCellOnItsWayAsOneStep) {
     QTest::mouseMove(window, Window_Point(8 * 4 + 0) + QPoint(-60, 0));
     QTest::mouseMove(window, Window_Point(8 * 4 + 2));
     QTest::mouseRelease(window, Qt::LeftButton, {}, Window_Point(8 * 4 + 2));
-    EXPECT_EQ(Char_Of(state.CharMap, c), (CharRows{0, 0, 0, 0, 0xE0, 0, 0, 0}));
+    EXPECT_EQ(Char_Of(Map(), c), (CharRows{0, 0, 0, 0, 0xE0, 0, 0, 0}));
     EXPECT_EQ(Stack()->count(), 1); // the undone diagonal made way for it
+}
+
+// A left press whose release never reaches the grid (a right click opened the menu meanwhile,
+// and the menu took the release): the stroke ends there. INV after it is a step of its own, and
+// the next click on that cell toggles it.
+TEST_F(EditingTest, AStrokeWhoseReleaseWasLostEndsThere) {
+    QWindow* window = udg->windowHandle();
+    QMenu* menu = udg->Actions().Context_Menu();
+    QTest::mousePress(window, Qt::LeftButton, {}, Window_Point(9));
+    QTest::mousePress(window, Qt::RightButton, {}, Window_Point(9));
+    ASSERT_TRUE(menu->isVisible());
+    // Let go above the menu, which opened down and right from the click.
+    QTest::mouseRelease(window, Qt::RightButton, {}, Window_Point(0));
+    QTest::mouseRelease(window, Qt::LeftButton, {}, Window_Point(0));
+    menu->hide();
+    const CharRows drawn{0x00, 0x40, 0, 0, 0, 0, 0, 0}; // character 0 is all paper
+    ASSERT_EQ(Char_Of(Map(), 0), drawn);
+
+    Key(Qt::ControlModifier | Qt::Key_I);
+    EXPECT_EQ(Stack()->count(), 2) << "INV merged into the drawing";
+    Stack()->undo();
+    EXPECT_EQ(Char_Of(Map(), 0), drawn);
+
+    Click_Cell(9);
+    EXPECT_EQ(Map(), original) << "the click was swallowed";
+    Click_Cell(9);
+    EXPECT_EQ(Char_Of(Map(), 0), drawn);
+}
+
+// Every command that the command bar, the keys and the context menu reach changes the map only
+// through one undoable step: undo gives the map back exactly, redo the command's result.
+TEST_F(EditingTest, EveryCommandChangesTheMapOnlyThroughAnUndoableStep) {
+    using A = EditorActions;
+    // The commands that change the map (the cell cursor stands on a cell: Space toggles it).
+    const std::set<A::Id> changing = {A::kNew,
+                                      A::kOpen,
+                                      A::kPaste,
+                                      A::kDelete,
+                                      A::kInvert,
+                                      A::kMirror,
+                                      A::kFlip,
+                                      A::kRollUp,
+                                      A::kRollDown,
+                                      A::kRollLeft,
+                                      A::kRollRight,
+                                      A::kRotateClockwise,
+                                      A::kPasteText,
+                                      A::kRotateAnticlockwise,
+                                      A::kRevertToOriginal,
+                                      A::kRevertToSaved,
+                                      A::kImportPicture,
+                                      A::kToggleCell};
+    std::map<const QAction*, A::Id> ids;
+    for (int id = 0; id < A::kCount; ++id)
+        ids[udg->Actions().Action(static_cast<A::Id>(id))] = static_cast<A::Id>(id);
+
+    // What the commands that ask are answered: a map to open, a picture to import, a place for
+    // what they write, a first line number.
+    test::Write_Bytes(dir / "other.chr", test::Random_Bytes(kMapSize, 1));
+    Bytes png;
+    ASSERT_TRUE(Png_Bytes(test::Random_Bytes(kMapSize, 2), 2, png).ok());
+    test::Write_Bytes(dir / "set.png", png);
+    int written = 0;
+    udg->File_Commands().Dialog().Set_Chooser([&](const clsCDEx& dialog, bool) {
+        const fs::path path = dialog.DialogTitle.startsWith("Load") ? dir / "other.chr"
+                              : dialog.DialogTitle.startsWith("Import")
+                                  ? dir / "set.png"
+                                  : dir / ("out" + std::to_string(++written));
+        return std::optional(QString::fromStdString(path.string()));
+    });
+    udg->File_Commands().Set_Input_Box([](const QString&, const QString&, const QString&) {
+        return std::optional(QString("8000"));
+    });
+    QGuiApplication::clipboard()->setText(
+        QString::fromStdString(Char_To_Text(Char_Of(original, 20))));
+    Select(5);
+    Click_Command(Toolbar2::kCopy);
+
+    // Before each command the current character is one never seen before, so that each command
+    // that can change the map does.
+    std::uint32_t seed = 100;
+    const auto run = [&](const std::string& name, const std::function<void()>& command) {
+        SCOPED_TRACE(name);
+        Select(43);
+        grid->Set_Cursor(9);
+        const Bytes rows = test::Random_Bytes(8, ++seed);
+        CharRows fresh{};
+        std::copy(rows.begin(), rows.end(), fresh.begin());
+        udg->Doc().Set_Char(43, fresh, QStringLiteral("Fresh"));
+        const Bytes before = Map();
+        const int index = Stack()->index();
+        command();
+        if (Map() == before) {
+            EXPECT_EQ(Stack()->index(), index);
+            return false;
+        }
+        const Bytes after = Map();
+        EXPECT_EQ(Stack()->index(), index + 1);
+        Stack()->undo();
+        EXPECT_EQ(Map(), before);
+        Stack()->redo();
+        EXPECT_EQ(Map(), after);
+        return true;
+    };
+
+    std::set<A::Id> by_menu, by_key, by_button, with_keys;
+    std::function<void(QMenu*)> each_entry = [&](QMenu* menu) {
+        for (QAction* a : menu->actions()) {
+            if (a->menu())
+                each_entry(a->menu());
+            else if (ids.contains(a) && run(a->text().toStdString(), [a] { a->trigger(); }))
+                by_menu.insert(ids[a]);
+        }
+    };
+    each_entry(udg->Actions().Context_Menu());
+    for (const auto& [action, id] : ids) {
+        if (action->shortcut().isEmpty())
+            continue;
+        with_keys.insert(id);
+        const QKeyCombination key = action->shortcut()[0];
+        if (run(action->shortcut().toString().toStdString(), [&] { Key(key); }))
+            by_key.insert(id);
+    }
+    for (int index = 1; index <= CommandBar::kPositions; ++index)
+        if (run("Toolbar2 " + std::to_string(index), [&] { udg->Toolbar2_ButtonClick(index); }))
+            by_button.insert(ids[commands->Action(index)]);
+
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+    EXPECT_EQ(by_menu, changing);
+    std::set<A::Id> keyed;
+    std::ranges::set_intersection(changing, with_keys, std::inserter(keyed, keyed.end()));
+    EXPECT_EQ(by_key, keyed);
+    EXPECT_EQ(by_button, (std::set<A::Id>{A::kNew, A::kOpen, A::kPaste, A::kDelete, A::kInvert,
+                                          A::kMirror, A::kFlip}));
 }
 
 struct KeyCase {
@@ -340,22 +481,22 @@ TEST_F(EditingTest, KeysRunTheCommandsOnTheCurrentCharacter) {
     Select(c);
     for (const KeyCase& k : table) {
         SCOPED_TRACE(k.name);
-        Bytes expected = state.CharMap;
+        Bytes expected = Map();
         k.expected(expected, c);
-        ASSERT_NE(expected, state.CharMap);
+        ASSERT_NE(expected, Map());
         Key(k.keys);
-        EXPECT_EQ(state.CharMap, expected);
+        EXPECT_EQ(Map(), expected);
         EXPECT_EQ(grid->Cell(9)->Colour(), (expected[8 * c + 1] & 0x40) ? kInk : kPaper);
         Key(Qt::ControlModifier | Qt::Key_Z);
-        EXPECT_EQ(state.CharMap, original);
+        EXPECT_EQ(Map(), original);
         Key(Qt::ControlModifier | Qt::Key_Y);
-        EXPECT_EQ(state.CharMap, expected);
+        EXPECT_EQ(Map(), expected);
         Key(Qt::ControlModifier | Qt::Key_Z);
         Key(Qt::ControlModifier | Qt::ShiftModifier | Qt::Key_Z);
-        EXPECT_EQ(state.CharMap, expected);
+        EXPECT_EQ(Map(), expected);
         Key(Qt::ControlModifier | Qt::Key_Z);
     }
-    EXPECT_EQ(state.CurChar, c);
+    EXPECT_EQ(Cur_Char(), c);
 }
 
 TEST_F(EditingTest, KeysForTheToolbarsFileCommandsAndCopyAndPaste) {
@@ -363,13 +504,13 @@ TEST_F(EditingTest, KeysForTheToolbarsFileCommandsAndCopyAndPaste) {
     Key(Qt::ControlModifier | Qt::Key_V); // nothing copied yet: nothing to paste
     EXPECT_EQ(Stack()->count(), 0);
     Key(Qt::ControlModifier | Qt::Key_C);
-    EXPECT_TRUE(commands->Button(UDG::kPaste)->isEnabled());
+    EXPECT_TRUE(commands->Button(Toolbar2::kPaste)->isEnabled());
     Select(40);
     Key(Qt::ControlModifier | Qt::Key_V);
-    EXPECT_EQ(Char_Of(state.CharMap, 40), Char_Of(original, 5));
+    EXPECT_EQ(Char_Of(Map(), 40), Char_Of(original, 5));
 
     Key(Qt::ControlModifier | Qt::Key_N);
-    EXPECT_EQ(state.CharMap, original);
+    EXPECT_EQ(Map(), original);
     EXPECT_EQ(Stack()->count(), 2);
 
     Key(Qt::ControlModifier | Qt::Key_S); // cancelled
@@ -388,7 +529,7 @@ TEST_F(EditingTest, KeysMoveThroughCharactersAndCells) {
     for (const auto& m : moves) {
         Select(m.from);
         QTest::keyClick(udg.get(), m.key);
-        EXPECT_EQ(state.CurChar, m.to) << m.key << " from " << m.from;
+        EXPECT_EQ(Cur_Char(), m.to) << m.key << " from " << m.from;
         EXPECT_EQ(scroll->value(), m.to);
         EXPECT_EQ(udg->findChild<QLabel*>("dec")->text(), QString::number(m.to));
     }
@@ -401,7 +542,7 @@ TEST_F(EditingTest, KeysMoveThroughCharactersAndCells) {
     EXPECT_EQ(grid->Cursor(), 8 * 1 + 2);
     EXPECT_TRUE(grid->Cell(8 * 1 + 2)->Has_Cursor());
     QTest::keyClick(udg.get(), Qt::Key_Space);
-    EXPECT_EQ(state.CharMap[1], 0x20);
+    EXPECT_EQ(Map()[1], 0x20);
     for (int i = 0; i < 9; ++i) // stops at the edges
         QTest::keyClick(udg.get(), Qt::Key_Left);
     QTest::keyClick(udg.get(), Qt::Key_Up);
@@ -409,9 +550,9 @@ TEST_F(EditingTest, KeysMoveThroughCharactersAndCells) {
     EXPECT_EQ(grid->Cursor(), 0);
     EXPECT_FALSE(grid->Cell(8 * 1 + 2)->Has_Cursor());
     QTest::keyClick(udg.get(), Qt::Key_Space);
-    EXPECT_EQ(state.CharMap[0], 0x80);
+    EXPECT_EQ(Map()[0], 0x80);
     Key(Qt::ControlModifier | Qt::Key_Z);
-    EXPECT_EQ(state.CharMap[0], 0x00);
+    EXPECT_EQ(Map()[0], 0x00);
 }
 
 TEST_F(EditingTest, ClipboardTextCopiesACharacterAndPastesItBack) {
@@ -421,22 +562,21 @@ TEST_F(EditingTest, ClipboardTextCopiesACharacterAndPastesItBack) {
               Char_To_Text(Char_Of(original, 43)));
     Select(7);
     Key(Qt::ControlModifier | Qt::ShiftModifier | Qt::Key_V);
-    EXPECT_EQ(Char_Of(state.CharMap, 7), Char_Of(original, 43));
+    EXPECT_EQ(Char_Of(Map(), 7), Char_Of(original, 43));
     EXPECT_EQ(Stack()->count(), 1);
     EXPECT_TRUE(messages.isEmpty());
 
     QGuiApplication::clipboard()->setText(
         QStringLiteral("0x18, 0x3C, 0x7E, 0xFF, 0xFF, 0x7E, 0x3C, 0x18"));
     Key(Qt::ControlModifier | Qt::ShiftModifier | Qt::Key_V);
-    EXPECT_EQ(Char_Of(state.CharMap, 7),
-              (CharRows{0x18, 0x3C, 0x7E, 0xFF, 0xFF, 0x7E, 0x3C, 0x18}));
+    EXPECT_EQ(Char_Of(Map(), 7), (CharRows{0x18, 0x3C, 0x7E, 0xFF, 0xFF, 0x7E, 0x3C, 0x18}));
 
-    const Bytes map = state.CharMap;
+    const Bytes map = Map();
     for (const char* text : {"", "hello", "18 3C 7E FF FF 7E 3C"}) {
         messages.clear();
         QGuiApplication::clipboard()->setText(QString::fromLatin1(text));
         Key(Qt::ControlModifier | Qt::ShiftModifier | Qt::Key_V);
-        EXPECT_EQ(state.CharMap, map) << text;
+        EXPECT_EQ(Map(), map) << text;
         EXPECT_EQ(Stack()->count(), 2) << text;
         ASSERT_EQ(messages.size(), 1) << text;
         EXPECT_TRUE(messages[0].contains("no character")) << messages[0].toStdString();
@@ -459,9 +599,10 @@ TEST_F(EditingTest, ContextMenuOffersEveryCommandAndTheReverts) {
     for (int id = 0; id < EditorActions::kCount; ++id) {
         QAction* action = udg->Actions().Action(static_cast<EditorActions::Id>(id));
         EXPECT_TRUE(all.contains(action)) << action->text().toStdString();
-        const bool has_key = id != EditorActions::kRevertToOriginal &&
-                             id != EditorActions::kRevertToSaved &&
-                             id != EditorActions::kExportAs && id != EditorActions::kImportPicture;
+        const bool has_key =
+            id != EditorActions::kRevertToOriginal && id != EditorActions::kRevertToSaved &&
+            id != EditorActions::kExportAs && id != EditorActions::kImportPicture &&
+            id != EditorActions::kListing && id != EditorActions::kLoader;
         EXPECT_EQ(!action->shortcut().isEmpty(), has_key) << action->text().toStdString();
     }
     EXPECT_TRUE(all.contains(udg->Actions().Undo()));
@@ -472,7 +613,7 @@ TEST_F(EditingTest, ContextMenuOffersEveryCommandAndTheReverts) {
     QContextMenuEvent on_thumb(QContextMenuEvent::Mouse, thumb->geometry().center(),
                                picker->mapToGlobal(thumb->geometry().center()));
     QApplication::sendEvent(picker, &on_thumb);
-    EXPECT_EQ(state.CurChar, 20);
+    EXPECT_EQ(Cur_Char(), 20);
     EXPECT_TRUE(menu->isVisible());
     menu->hide();
     QContextMenuEvent on_grid(QContextMenuEvent::Mouse, QPoint(50, 50),
@@ -482,18 +623,18 @@ TEST_F(EditingTest, ContextMenuOffersEveryCommandAndTheReverts) {
     menu->hide();
 
     // The reverts: the character as in the ZX81 set, and as last saved.
-    Click_Command(UDG::kInv);
+    Click_Command(Toolbar2::kInv);
     choice = dir / "saved.chr";
-    Click_Command(UDG::kSave);
-    Click_Command(UDG::kDel);
+    Click_Command(Toolbar2::kSave);
+    Click_Command(Toolbar2::kDel);
     udg->Actions().Action(EditorActions::kRevertToSaved)->trigger();
-    const CharRows inverted = Char_Of(state.CharMap, 20);
+    const CharRows inverted = Char_Of(Map(), 20);
     for (std::size_t r = 0; r < 8; ++r)
         EXPECT_EQ(inverted[r], original[8 * 20 + r] ^ 0xFF);
     udg->Actions().Action(EditorActions::kRevertToOriginal)->trigger();
-    EXPECT_EQ(state.CharMap, original);
+    EXPECT_EQ(Map(), original);
     Stack()->undo();
-    EXPECT_EQ(Char_Of(state.CharMap, 20), inverted);
+    EXPECT_EQ(Char_Of(Map(), 20), inverted);
 }
 
 // Closing with unsaved work asks once: save, discard or cancel.
@@ -515,7 +656,6 @@ TEST_F(EditingTest, ClosingWithUnsavedWorkAsksFirst) {
     };
     for (const auto& t : table) {
         SCOPED_TRACE(t.name);
-        ASSERT_TRUE(Load_Original(state).ok());
         Open_Window();
         int asked = 0;
         udg->Set_Close_Question([&] {
@@ -534,7 +674,7 @@ TEST_F(EditingTest, ClosingWithUnsavedWorkAsksFirst) {
         EXPECT_EQ(udg->isVisible(), !t.closes);
         EXPECT_EQ(fs::exists(target), t.dialog == Choice::Path && t.answer);
         if (t.dialog == Choice::Path && t.answer) {
-            EXPECT_EQ(test::Read_Bytes(target), state.CharMap);
+            EXPECT_EQ(test::Read_Bytes(target), Map());
         }
         EXPECT_EQ(messages.size(), t.dialog == Choice::Unwritable ? 1 : 0);
     }

@@ -65,9 +65,9 @@ TEST_F(ExportCommandsTest, ExportAsWritesTheFormatOfTheChosenType) {
         const fs::path written = dir / ("set" + std::to_string(i) + std::string(info.extension));
         ASSERT_TRUE(fs::exists(written));
         ExportOptions options;
-        options.template_path = Loader_Template_Path(state);
+        options.template_path = Loader_Template_Path(app_dir);
         Bytes expected;
-        ASSERT_TRUE(Export_Bytes(info.format, state.CharMap, options, written, expected).ok());
+        ASSERT_TRUE(Export_Bytes(info.format, Map(), options, written, expected).ok());
         EXPECT_EQ(test::Read_Bytes(written), expected);
     }
     ASSERT_FALSE(shown.empty());
@@ -91,7 +91,7 @@ TEST_F(ExportCommandsTest, ExportAsWritesTheFormatOfTheChosenType) {
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), {}), files);
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages[0].contains("x.c")) << messages[0].toStdString();
-    EXPECT_EQ(state.CharMap, original);
+    EXPECT_EQ(Map(), original);
     EXPECT_EQ(Stack()->count(), 0) << "an export changes no byte of the map";
 }
 
@@ -104,12 +104,12 @@ TEST_F(ExportCommandsTest, ImportPictureReplacesTheMapUndoably) {
     choice = dir / "set.png";
     Trigger(EditorActions::kImportPicture);
     EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
-    EXPECT_EQ(state.CharMap, drawn);
+    EXPECT_EQ(Map(), drawn);
     EXPECT_EQ(shown.back().title, "Import UDG character map picture...");
     EXPECT_FALSE(shown.back().save);
     EXPECT_TRUE(udg->Doc().Is_Modified()) << "an imported picture is no saved map";
     Stack()->undo();
-    EXPECT_EQ(state.CharMap, original);
+    EXPECT_EQ(Map(), original);
 
     // Not a picture, a picture of another size, a broken picture: told, and nothing changes.
     test::Write_Bytes(dir / "raw.png", Some_Map(8));
@@ -122,7 +122,7 @@ TEST_F(ExportCommandsTest, ImportPictureReplacesTheMapUndoably) {
         messages.clear();
         choice = dir / name;
         Trigger(EditorActions::kImportPicture);
-        EXPECT_EQ(state.CharMap, original) << name;
+        EXPECT_EQ(Map(), original) << name;
         ASSERT_EQ(messages.size(), 1) << name;
         EXPECT_TRUE(messages[0].contains(QString::fromLatin1(name))) << messages[0].toStdString();
     }
@@ -140,7 +140,7 @@ TEST_F(ExportCommandsTest, OpenDropAndTheCommandLineTakeMapsAndPictures) {
 
     choice = dir / "set.png";
     QTest::mouseClick(udg->findChild<QWidget*>("Toolbar2")->childAt(23 + 11, 14), Qt::LeftButton);
-    EXPECT_EQ(state.CharMap, pictured);
+    EXPECT_EQ(Map(), pictured);
     EXPECT_FALSE(udg->Doc().Is_Modified());
 
     // A file dropped from a file manager is opened as OPEN opens it.
@@ -154,24 +154,23 @@ TEST_F(ExportCommandsTest, OpenDropAndTheCommandLineTakeMapsAndPictures) {
         QApplication::sendEvent(udg.get(), &dropped);
     };
     drop(dir / "set.chr");
-    EXPECT_EQ(state.CharMap, raw);
+    EXPECT_EQ(Map(), raw);
     EXPECT_FALSE(udg->Doc().Is_Modified());
     Stack()->undo();
-    EXPECT_EQ(state.CharMap, pictured);
+    EXPECT_EQ(Map(), pictured);
     drop(dir / "missing.chr");
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages[0].contains("missing.chr"));
-    EXPECT_EQ(state.CharMap, pictured);
+    EXPECT_EQ(Map(), pictured);
 
     // The command line's file: the map the window starts on, saved, with nothing to undo.
-    ASSERT_TRUE(Load_Original(state).ok());
-    udg = std::make_unique<UDG>(state);
+    Make_Window();
     EXPECT_TRUE(udg->Open_At_Start(QString::fromStdString((dir / "set.png").string())).ok());
-    EXPECT_EQ(state.CharMap, pictured);
+    EXPECT_EQ(Map(), pictured);
     EXPECT_EQ(udg->Doc().Undo_Stack()->count(), 0);
     EXPECT_FALSE(udg->Doc().Is_Modified());
     EXPECT_FALSE(udg->Open_At_Start(QString::fromStdString((dir / "none.chr").string())).ok());
-    EXPECT_EQ(state.CharMap, pictured);
+    EXPECT_EQ(Map(), pictured);
 }
 
 } // namespace

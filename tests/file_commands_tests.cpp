@@ -42,7 +42,10 @@ using tavrin::test::Read_Bytes;
 using tavrin::test::TempDir;
 using tavrin::test::Write_Bytes;
 
-constexpr int kOpen = 2, kSave = 3, kTxt = 14, kRem = 15;
+// The four commands, by their actions: OPEN, SAVE, TXT and REM.
+using Command = EditorActions::Id;
+constexpr Command kOpen = EditorActions::kOpen, kSave = EditorActions::kSave,
+                  kTxt = EditorActions::kListing, kRem = EditorActions::kLoader;
 
 QString Q(const fs::path& path) {
     return QString::fromStdString(path.string());
@@ -92,7 +95,6 @@ struct Shown {
 class FileCommandsTest : public ::testing::Test {
 protected:
     FileCommandsTest() {
-        state.CharMap = Pattern(kMapSize, 3);
         commands.Dialog().Set_Chooser([this](const clsCDEx& dialog, bool save) {
             const auto* frame = qobject_cast<Dialog_Frame*>(dialog.hOwner);
             shown.push_back({dialog.DialogTitle, dialog.Filter, dialog.Filename, save,
@@ -110,8 +112,8 @@ protected:
             });
     }
 
-    FileCommands::Outcome Run(int index, std::optional<fs::path> chosen,
-                              std::optional<QString> typed = QStringLiteral("8000")) {
+    Outcome Run(Command index, std::optional<fs::path> chosen,
+                std::optional<QString> typed = QStringLiteral("8000")) {
         choice = std::move(chosen);
         answer = std::move(typed);
         return commands.Run(index);
@@ -119,14 +121,16 @@ protected:
 
     Bytes Loader_For(const Bytes& map) {
         Bytes out;
-        EXPECT_TRUE(Loader_Bytes(Read_Bytes(Loader_Template_Path(state)), map, out).ok());
+        EXPECT_TRUE(Loader_Bytes(Read_Bytes(Loader_Template_Path(app_dir)), map, out).ok());
         return out;
     }
 
+    const Bytes& Map() const { return document.Map(); }
+
     TempDir dir;
-    ModMain state;
-    Document document{state};
-    FileCommands commands{document};
+    fs::path app_dir = Executable_Dir();
+    Document document{Pattern(kMapSize, 3)};
+    FileCommands commands{document, app_dir};
     std::optional<fs::path> choice;
     std::optional<QString> answer;
     std::vector<Shown> shown;
@@ -137,7 +141,7 @@ TEST_F(FileCommandsTest, OpenReadsAtMostTheMapLength) {
     for (const std::size_t size : {600u, 300u}) {
         SCOPED_TRACE(size);
         const Bytes before = Pattern(kMapSize, 3);
-        state.CharMap = before;
+        document.Replace_Map(before, QStringLiteral("Back"));
         const Bytes file = Pattern(size, 100);
         Write_Bytes(dir / "font.bin", file);
 
@@ -145,9 +149,9 @@ TEST_F(FileCommandsTest, OpenReadsAtMostTheMapLength) {
 
         EXPECT_FALSE(outcome.ended_early);
         EXPECT_EQ(outcome.error, QString());
-        ASSERT_EQ(state.CharMap.size(), kMapSize);
+        ASSERT_EQ(Map().size(), kMapSize);
         const std::size_t read = std::min(size, kMapSize);
-        EXPECT_TRUE(std::equal(file.begin(), file.begin() + read, state.CharMap.begin()));
+        EXPECT_TRUE(std::equal(file.begin(), file.begin() + read, Map().begin()));
         EXPECT_EQ(Read_Bytes(dir / "font.bin"), file);
     }
     ASSERT_EQ(shown.size(), 2u);
@@ -161,12 +165,12 @@ TEST_F(FileCommandsTest, OpenReadsAtMostTheMapLength) {
 }
 
 TEST_F(FileCommandsTest, OpenOfAMissingFileSaysSoAndKeepsTheMap) {
-    const Bytes before = state.CharMap;
+    const Bytes before = Map();
     const auto outcome = Run(kOpen, dir / "gone");
 
     EXPECT_FALSE(outcome.ended_early);
     EXPECT_TRUE(outcome.error.contains(Q(dir / "gone"))) << outcome.error.toStdString();
-    EXPECT_EQ(state.CharMap, before);
+    EXPECT_EQ(Map(), before);
     EXPECT_TRUE(Files_In(dir.path()).empty()); // no "gone.Chr" looked for or made either
 }
 
@@ -176,7 +180,7 @@ TEST_F(FileCommandsTest, SaveReplacesALongerFileWithTheMap) {
 
     EXPECT_FALSE(outcome.ended_early);
     EXPECT_EQ(outcome.error, QString());
-    EXPECT_EQ(Read_Bytes(dir / "set.chr"), state.CharMap);
+    EXPECT_EQ(Read_Bytes(dir / "set.chr"), Map());
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].title, QStringLiteral("Save UDG character map..."));
     EXPECT_EQ(shown[0].filter, QStringLiteral("UDG files (*.C;*.chr;*.bin)|*.c;*.bin;*.chr"));
@@ -185,11 +189,11 @@ TEST_F(FileCommandsTest, SaveReplacesALongerFileWithTheMap) {
 
 TEST_F(FileCommandsTest, CancelledDialogTouchesNothing) {
     const struct {
-        int index;
+        Command index;
         const char* initial_name;
     } cases[] = {{kOpen, ""}, {kSave, ""}, {kTxt, ""}, {kRem, "Loader.p"}};
     Write_Bytes(dir / "keep.chr", {1, 2, 3});
-    const Bytes before = state.CharMap;
+    const Bytes before = Map();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.index);
         shown.clear();
@@ -204,14 +208,14 @@ TEST_F(FileCommandsTest, CancelledDialogTouchesNothing) {
         EXPECT_EQ(Live_Frames(), 0);
     }
     EXPECT_EQ(asked, 0);
-    EXPECT_EQ(state.CharMap, before);
+    EXPECT_EQ(Map(), before);
     EXPECT_EQ(Files_In(dir.path()), std::set<std::string>{"keep.chr"});
     EXPECT_EQ(Read_Bytes(dir / "keep.chr"), (Bytes{1, 2, 3}));
 }
 
 TEST_F(FileCommandsTest, ExtensionGoesOnlyOnAFileNameWithoutADot) {
     const struct {
-        int index;
+        Command index;
         const char* typed;
         const char* written;
     } cases[] = {
@@ -244,7 +248,7 @@ TEST_F(FileCommandsTest, OpenTakesANameWithoutADotAsTyped) {
 
     EXPECT_EQ(outcome.error, QString());
     EXPECT_EQ(commands.Dialog().Filename, Q(dir / "plain"));
-    EXPECT_EQ(state.CharMap, file);
+    EXPECT_EQ(Map(), file);
 }
 
 TEST_F(FileCommandsTest, ExportsWriteTheMapInTheirFormats) {
@@ -253,11 +257,11 @@ TEST_F(FileCommandsTest, ExportsWriteTheMapInTheirFormats) {
 
     ASSERT_EQ(Run(kTxt, dir / "old.txt", QStringLiteral("8000")).error, QString());
     EXPECT_EQ(Read_Bytes(dir / "old.txt"), [&] {
-        const std::string text = Listing_Text(state.CharMap, 8000);
+        const std::string text = Listing_Text(Map(), 8000);
         return Bytes(text.begin(), text.end());
     }());
     ASSERT_EQ(Run(kRem, dir / "old.p").error, QString());
-    EXPECT_EQ(Read_Bytes(dir / "old.p"), Loader_For(state.CharMap));
+    EXPECT_EQ(Read_Bytes(dir / "old.p"), Loader_For(Map()));
 
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_EQ(shown[0].title,
@@ -378,21 +382,21 @@ TEST_F(FileCommandsTest, PlatformInputBoxAsksForTheFirstLine) {
 // A folder that is a regular file cannot take a file; the error names the target.
 TEST_F(FileCommandsTest, UnwritableTargetIsReportedAndTheMapKept) {
     Write_Bytes(dir / "notes", {7});
-    const Bytes before = state.CharMap;
-    for (const int index : {kSave, kTxt, kRem}) {
+    const Bytes before = Map();
+    for (const Command index : {kSave, kTxt, kRem}) {
         SCOPED_TRACE(index);
         const auto outcome = Run(index, dir / "notes" / "out");
         EXPECT_FALSE(outcome.ended_early);
         EXPECT_TRUE(outcome.error.contains(Q(dir / "notes"))) << outcome.error.toStdString();
         EXPECT_EQ(Read_Bytes(dir / "notes"), Bytes{7});
     }
-    EXPECT_EQ(state.CharMap, before);
+    EXPECT_EQ(Map(), before);
 }
 
 // Without root's privileges an existing file of someone else's stays as it was.
 TEST_F(FileCommandsTest, FileTheUserMayNotWriteStaysAsItWas) {
     const struct {
-        int index;
+        Command index;
         const char* name;
     } cases[] = {{kSave, "kept.chr"}, {kTxt, "kept.txt"}, {kRem, "kept.p"}};
     const Bytes existing = Pattern(700, 2);
@@ -461,7 +465,7 @@ bool Is_Fifo(const fs::path& path) {
 }
 
 // What each export writes for the map.
-Bytes Expected_Output(int index, const Bytes& map, const Bytes& loader) {
+Bytes Expected_Output(Command index, const Bytes& map, const Bytes& loader) {
     if (index == kSave)
         return map;
     if (index == kTxt) {
@@ -472,13 +476,13 @@ Bytes Expected_Output(int index, const Bytes& map, const Bytes& loader) {
 }
 
 TEST_F(FileCommandsTest, ExportsReachAFifoThatIsBeingRead) {
-    for (const int index : {kSave, kTxt, kRem}) {
+    for (const Command index : {kSave, kTxt, kRem}) {
         SCOPED_TRACE(index);
         const fs::path fifo = dir / "out.fifo"; // a dot: no extension is added
         FifoReader reader(fifo);
         const auto outcome = Run(index, fifo);
         EXPECT_EQ(outcome.error, QString());
-        EXPECT_EQ(reader.Take(), Expected_Output(index, state.CharMap, Loader_For(state.CharMap)));
+        EXPECT_EQ(reader.Take(), Expected_Output(index, Map(), Loader_For(Map())));
         EXPECT_TRUE(Is_Fifo(fifo));
         fs::remove(fifo);
     }
@@ -489,9 +493,9 @@ TEST_F(FileCommandsTest, ExportsReachAFifoThatIsBeingRead) {
 TEST_F(FileCommandsTest, TheWindowNeverWaitsOnAFifo) {
     const fs::path fifo = dir / "out.fifo";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
-    const Bytes before = state.CharMap;
+    const Bytes before = Map();
     const struct {
-        int index;
+        Command index;
         const char* reason;
     } cases[] = {
         {kOpen, "it is a FIFO, not an ordinary file"},
@@ -508,12 +512,12 @@ TEST_F(FileCommandsTest, TheWindowNeverWaitsOnAFifo) {
             << outcome.error.toStdString();
         EXPECT_TRUE(Is_Fifo(fifo));
     }
-    EXPECT_EQ(state.CharMap, before);
+    EXPECT_EQ(Map(), before);
 
     const TempDir app;
     fs::create_directory(app / "DATAS");
     ASSERT_EQ(mkfifo((app / "DATAS" / "Blank-LOADER.BIN").c_str(), 0644), 0);
-    state.AppDir = app.path();
+    app_dir = app.path();
     const auto outcome = Run(kRem, dir / "game.p");
     EXPECT_TRUE(outcome.error.contains(Q(app / "DATAS" / "Blank-LOADER.BIN")))
         << outcome.error.toStdString();
@@ -528,7 +532,7 @@ TEST_F(FileCommandsTest, DevicesAreWrittenInPlaceAndNeverReadAsAMap) {
     const fs::path null_node = dir / "null.dev", full_node = dir / "full.dev";
     ASSERT_EQ(mknod(null_node.c_str(), S_IFCHR | 0666, makedev(1, 3)), 0);
     ASSERT_EQ(mknod(full_node.c_str(), S_IFCHR | 0666, makedev(1, 7)), 0);
-    for (const int index : {kSave, kTxt, kRem}) {
+    for (const Command index : {kSave, kTxt, kRem}) {
         SCOPED_TRACE(index);
         EXPECT_EQ(Run(index, null_node).error, QString());
         const auto full = Run(index, full_node);
@@ -536,12 +540,12 @@ TEST_F(FileCommandsTest, DevicesAreWrittenInPlaceAndNeverReadAsAMap) {
         EXPECT_TRUE(full.error.contains(QStringLiteral("No space left on device")))
             << full.error.toStdString();
     }
-    const Bytes before = state.CharMap;
+    const Bytes before = Map();
     const auto opened = Run(kOpen, null_node);
     EXPECT_TRUE(
         opened.error.contains(QStringLiteral("it is a character device, not an ordinary file")))
         << opened.error.toStdString();
-    EXPECT_EQ(state.CharMap, before);
+    EXPECT_EQ(Map(), before);
     for (const fs::path& node : {null_node, full_node})
         EXPECT_EQ(fs::symlink_status(node).type(), fs::file_type::character) << node;
 }

@@ -52,14 +52,13 @@ protected:
         ASSERT_TRUE(kScaledScreen);
         ASSERT_EQ(QGuiApplication::primaryScreen()->geometry(), QRect(0, 0, 640, 512))
             << "the screen is not the scaled 1280x1024 one";
-        state.AppDir = test::Datas_Dir().parent_path();
-        ASSERT_TRUE(Load_Original(state).ok());
-        udg = std::make_unique<UDG>(state);
+        ASSERT_TRUE(Read_Original(test::Datas_Dir().parent_path(), map).ok());
+        udg = std::make_unique<UDG>(map);
         udg->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(udg.get()));
     }
 
-    ModMain state;
+    Bytes map;
     std::unique_ptr<UDG> udg;
 };
 
@@ -77,7 +76,7 @@ TEST_F(ScaledWindow, ThumbnailsAreDrawnSharp) {
         QToolButton* button = picker->Button(c + 1);
         const QImage shown = button->grab().toImage().convertToFormat(QImage::Format_RGB32);
         ASSERT_EQ(shown.devicePixelRatio(), 2.0);
-        EXPECT_TRUE(Contains(shown, Sharp_Picture(state.CharMap, c)))
+        EXPECT_TRUE(Contains(shown, Sharp_Picture(map, c)))
             << "the thumbnail is smoothed or missing";
     }
 }

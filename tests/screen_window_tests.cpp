@@ -19,6 +19,7 @@
 #include <QScreen>
 #include <QTest>
 #include <QToolButton>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -163,7 +164,7 @@ protected:
                     const int dx = (kB + 8 * (cell % kScreenColumns) + x) * s + s / 2;
                     const int dy = (kB + 8 * (cell / kScreenColumns) + y) * s + s / 2;
                     const bool ink = image.pixel(dx, dy) == qRgb(0, 0, 0);
-                    if (ink != Expected_Ink(state.CharMap, code, x, y) && ++wrong <= 3)
+                    if (ink != Expected_Ink(Map(), code, x, y) && ++wrong <= 3)
                         ADD_FAILURE() << "cell " << cell << " pixel (" << x << ", " << y << ")";
                 }
         }
@@ -351,7 +352,7 @@ TEST_F(ScreenWindowTest, TypedKeysWriteZX81Codes) {
         EXPECT_EQ(Text().Codes(), expected) << Differences(Text().Codes(), expected);
         EXPECT_EQ(Text().Cursor(), t.cursor);
     }
-    EXPECT_EQ(state.CharMap, original); // typing never touches the map
+    EXPECT_EQ(Map(), original); // typing never touches the map
     EXPECT_FALSE(udg->Doc().Undo_Stack()->canUndo());
 }
 
@@ -449,7 +450,7 @@ TEST_F(ScreenWindowTest, ClicksPlaceTheCurrentCharacterShiftClickItsInverseRight
                      QPoint(view->width() / 2, 2 * kB - 1)})
         QTest::mouseClick(view, Qt::LeftButton, {}, p);
     EXPECT_EQ(Text().Codes(), codes);
-    EXPECT_EQ(state.CharMap, original);
+    EXPECT_EQ(Map(), original);
 }
 
 TEST_F(ScreenWindowTest, ADragPlacesTheCharacterInEveryCellPassedOver) {
@@ -518,7 +519,31 @@ TEST_F(ScreenWindowTest, ADragPlacesTheCharacterInEveryCellPassedOver) {
     QTest::mouseRelease(view, Qt::RightButton, {}, Centre(Cell(14, 0)));
     EXPECT_EQ(drag(Qt::LeftButton, Qt::ShiftModifier, Cell(14, 3), Cell(14, 5), 128 + 8),
               (std::set<int>{Cell(14, 3), Cell(14, 4), Cell(14, 5)}));
-    EXPECT_EQ(state.CharMap, original);
+    EXPECT_EQ(Map(), original);
+}
+
+// A stroke whose release a popup took (the menu key opened the menu meanwhile) ends there: the
+// next press starts a stroke of its own, and nothing is placed on the way from the old one.
+TEST_F(ScreenWindowTest, AStrokeWhoseReleaseWasLostEndsThere) {
+    Select(8);
+    QWindow* w = window->windowHandle();
+    const auto at = [this](int cell) { return view->mapTo(window, Centre(cell)); };
+    QTest::mousePress(w, Qt::LeftButton, {}, at(Cell(14, 0)));
+    QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(), QPoint());
+    QApplication::sendEvent(view, &key);
+    ASSERT_TRUE(window->Context_Menu()->isVisible());
+    QTest::mouseRelease(w, Qt::LeftButton, {}, at(Cell(2, 0))); // above the menu
+    window->Context_Menu()->hide();
+    ASSERT_EQ(Text().Code(Cell(14, 0)), 8);
+
+    const ScreenCodes before = Text().Codes();
+    QTest::mousePress(w, Qt::LeftButton, {}, at(Cell(14, 5)));
+    QTest::mouseMove(w, at(Cell(14, 7)));
+    QTest::mouseRelease(w, Qt::LeftButton, {}, at(Cell(14, 7)));
+    ScreenCodes expected = before;
+    for (int col : {5, 6, 7})
+        expected[static_cast<std::size_t>(Cell(14, col))] = 8;
+    EXPECT_EQ(Text().Codes(), expected) << Differences(Text().Codes(), expected);
 }
 
 // A change of the map is on the screen after the events already queued, with no timer between.
@@ -533,12 +558,12 @@ TEST_F(ScreenWindowTest, FollowsEveryChangeOfTheMapAtOnce) {
         Select(c);
         udg->activateWindow();
         QTest::mouseClick(udg->findChild<QWidget*>("Pixel(27)"), Qt::LeftButton);
-        ASSERT_NE(state.CharMap, original);
+        ASSERT_NE(Map(), original);
         QCoreApplication::processEvents();
         Expect_Shows(On_Screen(), 2, "after a click in the grid");
 
         udg->Doc().Undo_Stack()->undo();
-        ASSERT_EQ(state.CharMap, original);
+        ASSERT_EQ(Map(), original);
         QCoreApplication::processEvents();
         Expect_Shows(On_Screen(), 2, "after undo");
     }
@@ -605,7 +630,7 @@ TEST_F(ScreenWindowTest, PixelsAreSharpAtEveryZoomAndScale) {
         const QImage image = view->grab().toImage().convertToFormat(QImage::Format_RGB32);
         ASSERT_GE(image.width(), (kScreenWidth + 2 * kB) * s);
         ASSERT_GE(image.height(), (kScreenHeight + 2 * kB) * s);
-        const QImage expected = Expected_Picture(state.CharMap, Text().Codes(), 1);
+        const QImage expected = Expected_Picture(Map(), Text().Codes(), 1);
         int wrong = 0;
         const QRect cursor((kB + 8 * 31) * s, (kB + 8 * 23) * s, 8 * s, 8 * s);
         for (int y = 0; y < image.height(); ++y)
@@ -632,7 +657,7 @@ TEST_F(ScreenWindowTest, CtrlCCopiesThePictureAtTheZoomWithoutTheCursor) {
         QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
         const QImage copied = QApplication::clipboard()->image();
         EXPECT_EQ(copied.convertToFormat(QImage::Format_RGB32),
-                  Expected_Picture(state.CharMap, Text().Codes(), zoom));
+                  Expected_Picture(Map(), Text().Codes(), zoom));
     }
 }
 
@@ -672,8 +697,7 @@ TEST_F(ScreenWindowTest, SavePictureWritesThePngThroughTheSafeWriter) {
         window->Set_Zoom(t.zoom);
         choice = q(dir / t.chosen);
         window->Save_Action()->trigger();
-        EXPECT_EQ(read_png(dir / t.written),
-                  Expected_Picture(state.CharMap, Text().Codes(), t.zoom));
+        EXPECT_EQ(read_png(dir / t.written), Expected_Picture(Map(), Text().Codes(), t.zoom));
     }
     EXPECT_TRUE(messages.isEmpty());
     const std::set<fs::path> names{"screen.png", "my.fonts", "old.pic"};
@@ -737,12 +761,10 @@ TEST_F(ScreenWindowTest, TheMenuOpensFromTheKeyboardAndAroundThePicture) {
 TEST(ScreenWindowAlone, WithoutTheDefaultMapFileTheCountSaysSo) {
     test::TempDir dir;
     ModMain state;
-    state.AppDir = test::Datas_Dir().parent_path();
-    ASSERT_TRUE(Load_Original(state).ok());
-    state.AppDir = dir.path(); // no DATAS/ there
-    Document document(state);
+    ASSERT_TRUE(Load_Original(state, test::Datas_Dir().parent_path()).ok());
+    Document document(state.CharMap);
     ScreenText text;
-    ScreenWindow window(document, text);
+    ScreenWindow window(document, text, dir.path()); // no DATAS/ there
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     const QString status = window.findChild<QLabel*>("SetStatus")->text();

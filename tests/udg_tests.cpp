@@ -30,6 +30,7 @@ namespace tavrin {
 namespace {
 
 using Rows = std::array<std::uint8_t, 8>;
+using test::Toolbar2;
 
 Rows Char_Of(const Bytes& map, int c) {
     Rows rows{};
@@ -79,8 +80,8 @@ protected:
     // Every view of the current character agrees with character c of the map.
     void Expect_Shows(int c) {
         SCOPED_TRACE(testing::Message() << "character " << c);
-        const Rows rows = Char_Of(state.CharMap, c);
-        EXPECT_EQ(state.CurChar, c);
+        const Rows rows = Char_Of(Map(), c);
+        EXPECT_EQ(Cur_Char(), c);
         EXPECT_EQ(scroll->value(), c);
         EXPECT_EQ(Text("dec"), QString::number(c));
         EXPECT_EQ(Text("hexa"), QString::asprintf("%XH", c));
@@ -109,7 +110,7 @@ TEST_F(UdgTest, StartsOnCharacterZeroWithAllThumbnailsAndPasteGreyed) {
     EXPECT_EQ(Text("dec"), "0");
     EXPECT_EQ(Text("hexa"), "0H");
     EXPECT_EQ(scroll->value(), scroll->minimum());
-    EXPECT_FALSE(Command(UDG::kPaste)->isEnabled());
+    EXPECT_FALSE(Command(Toolbar2::kPaste)->isEnabled());
 
     // 4 rows of 16, each thumbnail its character of the default map.
     EXPECT_EQ(picker->height(), 4 * 22);
@@ -257,7 +258,7 @@ TEST_F(UdgTest, CellClickedTwiceLeavesEverythingAsBefore) {
     Click(Cell(8 * 2 + 0)); // leftmost cell of row 2
     Bytes edited = original;
     edited[8 * c + 2] ^= 0x80;
-    EXPECT_EQ(state.CharMap, edited);
+    EXPECT_EQ(Map(), edited);
     Expect_Shows(c);
     EXPECT_NE(Thumbnail(c), thumbnail);
     for (int i = 0; i < 64; ++i) {
@@ -268,7 +269,7 @@ TEST_F(UdgTest, CellClickedTwiceLeavesEverythingAsBefore) {
     EXPECT_EQ(Thumb(0), first_button.data()); // buttons are kept, not made anew
 
     Click(Cell(8 * 2 + 0));
-    EXPECT_EQ(state.CharMap, original);
+    EXPECT_EQ(Map(), original);
     EXPECT_EQ(Preview(), preview);
     EXPECT_EQ(Thumbnail(c), thumbnail);
     Expect_Shows(c);
@@ -276,18 +277,18 @@ TEST_F(UdgTest, CellClickedTwiceLeavesEverythingAsBefore) {
 
 TEST_F(UdgTest, CopyOnFivePasteOnForty) {
     Select(5);
-    Click(Command(UDG::kPaste)); // greyed: nothing happens
-    EXPECT_EQ(state.CharMap, original);
+    Click(Command(Toolbar2::kPaste)); // greyed: nothing happens
+    EXPECT_EQ(Map(), original);
 
-    Click(Command(UDG::kCopy));
-    EXPECT_TRUE(Command(UDG::kPaste)->isEnabled());
-    EXPECT_EQ(state.CharMap, original);
+    Click(Command(Toolbar2::kCopy));
+    EXPECT_TRUE(Command(Toolbar2::kPaste)->isEnabled());
+    EXPECT_EQ(Map(), original);
     Select(40);
-    Click(Command(UDG::kPaste));
+    Click(Command(Toolbar2::kPaste));
 
     Bytes expected = original;
     std::copy_n(original.begin() + 8 * 5, 8, expected.begin() + 8 * 40);
-    EXPECT_EQ(state.CharMap, expected);
+    EXPECT_EQ(Map(), expected);
     Expect_Shows(40);
     EXPECT_EQ(Thumbnail(40), Picture_Of(Char_Of(original, 5)));
     EXPECT_EQ(Thumbnail(5), Picture_Of(Char_Of(original, 5)));
@@ -295,24 +296,24 @@ TEST_F(UdgTest, CopyOnFivePasteOnForty) {
 
 TEST_F(UdgTest, NewRestoresTheSetKeepsSelectionAndCopy) {
     Select(5);
-    Click(Command(UDG::kCopy));
+    Click(Command(Toolbar2::kCopy));
     Click(Cell(0));
     Select(63);
-    Click(Command(UDG::kInv));
+    Click(Command(Toolbar2::kInv));
     Select(20);
-    Click(Command(UDG::kDel));
-    ASSERT_NE(state.CharMap, original);
+    Click(Command(Toolbar2::kDel));
+    ASSERT_NE(Map(), original);
 
-    Click(Command(UDG::kNew));
-    EXPECT_EQ(state.CharMap, original);
+    Click(Command(Toolbar2::kNew));
+    EXPECT_EQ(Map(), original);
     EXPECT_TRUE(messages.isEmpty());
     Expect_Shows(20);
     for (int c = 0; c < 64; ++c)
         EXPECT_EQ(Thumbnail(c), Picture_Of(Char_Of(original, c))) << c;
 
-    ASSERT_TRUE(Command(UDG::kPaste)->isEnabled());
-    Click(Command(UDG::kPaste));
-    EXPECT_EQ(Char_Of(state.CharMap, 20), Char_Of(original, 5));
+    ASSERT_TRUE(Command(Toolbar2::kPaste)->isEnabled());
+    Click(Command(Toolbar2::kPaste));
+    EXPECT_EQ(Char_Of(Map(), 20), Char_Of(original, 5));
     Expect_Shows(20);
 }
 
@@ -327,17 +328,17 @@ TEST_F(UdgTest, NewWithABrokenDefaultMapSaysSoAndKeepsTheDrawing) {
             test::Write_Bytes(file, Bytes(511, 0xAA));
         if (fault == Fault::Folder)
             std::filesystem::create_directory(file);
-        state.AppDir = dir.path();
+        udg->Set_App_Dir(dir.path());
         messages.clear();
 
         Select(38);
-        Click(Command(UDG::kDel));
-        const Bytes drawing = state.CharMap;
-        Click(Command(UDG::kNew));
+        Click(Command(Toolbar2::kDel));
+        const Bytes drawing = Map();
+        Click(Command(Toolbar2::kNew));
 
         ASSERT_EQ(messages.size(), 1);
         EXPECT_TRUE(messages[0].contains("ZX_Original.Chr")) << messages[0].toStdString();
-        EXPECT_EQ(state.CharMap, drawing);
+        EXPECT_EQ(Map(), drawing);
         EXPECT_TRUE(udg->isVisible());
         Expect_Shows(38);
     }
@@ -356,22 +357,22 @@ TEST_F(UdgTest, EditingCommandsRewriteOnlyTheCurrentCharacter) {
         bool twice_restores;
     };
     const Case table[] = {
-        {UDG::kDel, [](const Rows&) { return Rows{}; }, false},
-        {UDG::kInv,
+        {Toolbar2::kDel, [](const Rows&) { return Rows{}; }, false},
+        {Toolbar2::kInv,
          [](Rows r) {
              for (auto& b : r)
                  b ^= 0xFF;
              return r;
          },
          true},
-        {UDG::kSh,
+        {Toolbar2::kSh,
          [&](Rows r) {
              for (auto& b : r)
                  b = reverse(b);
              return r;
          },
          true},
-        {UDG::kSv,
+        {Toolbar2::kSv,
          [](Rows r) {
              std::reverse(r.begin(), r.end());
              return r;
@@ -381,18 +382,18 @@ TEST_F(UdgTest, EditingCommandsRewriteOnlyTheCurrentCharacter) {
     const int c = 43; // "F"
     for (const Case& t : table) {
         SCOPED_TRACE(t.index);
-        Click(Command(UDG::kNew));
+        Click(Command(Toolbar2::kNew));
         Select(c);
         Click(Command(t.index));
         Bytes expected = original;
         const Rows after = t.apply(Char_Of(original, c));
         std::copy(after.begin(), after.end(), expected.begin() + 8 * c);
-        EXPECT_EQ(state.CharMap, expected);
+        EXPECT_EQ(Map(), expected);
         Expect_Shows(c);
 
         Click(Command(t.index));
         if (t.twice_restores) {
-            EXPECT_EQ(state.CharMap, original);
+            EXPECT_EQ(Map(), original);
         }
         Expect_Shows(c);
     }
@@ -400,10 +401,10 @@ TEST_F(UdgTest, EditingCommandsRewriteOnlyTheCurrentCharacter) {
 
 TEST_F(UdgTest, DelThenInvInksEveryRow) {
     Select(38);
-    Click(Command(UDG::kDel));
-    Click(Command(UDG::kInv));
+    Click(Command(Toolbar2::kDel));
+    Click(Command(Toolbar2::kInv));
     const Rows full{255, 255, 255, 255, 255, 255, 255, 255};
-    EXPECT_EQ(Char_Of(state.CharMap, 38), full);
+    EXPECT_EQ(Char_Of(Map(), 38), full);
     for (int r = 0; r < 8; ++r)
         EXPECT_EQ(Text(QStringLiteral("pokes(%1)").arg(r)), QStringLiteral("B0%1:FFh :255").arg(r));
     Expect_Shows(38);
@@ -413,16 +414,16 @@ TEST_F(UdgTest, DelThenInvInksEveryRow) {
 TEST_F(UdgTest, PlaceholdersChangeNothing) {
     Select(12);
     Click(Cell(9));
-    const Bytes map = state.CharMap;
+    const Bytes map = Map();
     const QImage preview = Preview();
     for (int index : {4, 7, 9, 13}) {
         SCOPED_TRACE(index);
         udg->Toolbar2_ButtonClick(index);
         // and a real click in the gap
         QTest::mouseClick(commands, Qt::LeftButton, {}, QPoint(23 * (index - 1) + 11, 14));
-        EXPECT_EQ(state.CharMap, map);
-        EXPECT_EQ(state.CopyBuf, CopyBuffer{});
-        EXPECT_FALSE(Command(UDG::kPaste)->isEnabled());
+        EXPECT_EQ(Map(), map);
+        EXPECT_EQ(udg->Doc().Copy_Buffer(), CopyBuffer{});
+        EXPECT_FALSE(Command(Toolbar2::kPaste)->isEnabled());
         EXPECT_EQ(Preview(), preview);
         Expect_Shows(12);
     }
@@ -442,24 +443,26 @@ TEST_F(UdgTest, FileCommandsTellFailuresAndSkipTheRefreshWhenCancelled) {
     std::optional<QString> choice; // nullopt: the user cancels
     udg->File_Commands().Dialog().Set_Chooser([&](const clsCDEx&, bool) { return choice; });
     Select(7);
-    const Rows shown = Char_Of(state.CharMap, 7);
-    state.CharMap[8 * 7] ^= 0xFF; // a change the views are not told of: only a refresh shows it
+    // The views follow the document; a cell painted wrong behind its back is mended only by a
+    // refresh.
+    const std::uint32_t right = Cell(0)->Colour();
+    Cell(0)->Set_Colour(right ^ 0xFFFFFF);
 
-    for (int index : {UDG::kOpen, UDG::kSave, UDG::kTxt, UDG::kRem}) {
+    for (int index : {Toolbar2::kOpen, Toolbar2::kSave, Toolbar2::kTxt, Toolbar2::kRem}) {
         Click(Command(index));
-        EXPECT_EQ(Thumbnail(7), Picture_Of(shown)) << "refreshed after a cancel, index " << index;
+        EXPECT_NE(Cell(0)->Colour(), right) << "refreshed after a cancel, index " << index;
     }
     EXPECT_TRUE(messages.isEmpty());
     EXPECT_TRUE(fs::is_empty(dir.path()));
 
     const fs::path missing = dir / "missing.chr";
     choice = QString::fromStdString(missing.string());
-    const Bytes before = state.CharMap;
-    Click(Command(UDG::kOpen));
+    const Bytes before = Map();
+    Click(Command(Toolbar2::kOpen));
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages[0].contains(QString::fromStdString(missing.string())))
         << messages[0].toStdString();
-    EXPECT_EQ(state.CharMap, before);
+    EXPECT_EQ(Map(), before);
     Expect_Shows(7); // the refresh ran
 
     Bytes other(512);
@@ -467,9 +470,9 @@ TEST_F(UdgTest, FileCommandsTellFailuresAndSkipTheRefreshWhenCancelled) {
         other[i] = static_cast<std::uint8_t>(255 - i);
     test::Write_Bytes(dir / "other.chr", other);
     choice = QString::fromStdString((dir / "other.chr").string());
-    Click(Command(UDG::kOpen));
+    Click(Command(Toolbar2::kOpen));
     EXPECT_EQ(messages.size(), 1);
-    EXPECT_EQ(state.CharMap, other);
+    EXPECT_EQ(Map(), other);
     Expect_Shows(7);
     for (int c = 0; c < 64; ++c)
         EXPECT_EQ(Thumbnail(c), Picture_Of(Char_Of(other, c))) << c;

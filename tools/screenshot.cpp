@@ -17,12 +17,12 @@ int main(int argc, char* argv[]) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
 
-    tavrin::ModMain state;
-    if (tavrin::Status status = tavrin::Load_Original(state); !status) {
+    tavrin::Bytes map;
+    if (tavrin::Status status = tavrin::Read_Original(tavrin::Executable_Dir(), map); !status) {
         std::fprintf(stderr, "tavrin-screenshot: %s\n", status.error().c_str());
         return 1;
     }
-    tavrin::UDG udg(state);
+    tavrin::UDG udg(std::move(map));
     udg.show();
     QApplication::processEvents();
 

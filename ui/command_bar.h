@@ -1,35 +1,36 @@
 #pragma once
 
-#include "ui/image_list.h"
-
 #include <QWidget>
 
 #include <array>
 
+class QAction;
 class QToolButton;
 
 namespace tavrin {
 
-// Toolbar2: the 15 command positions, numbered from 1; positions 4, 7, 9 and 13 are
-// empty gaps a button wide.
+class EditorActions;
+
+// Toolbar2: the 15 command positions, numbered from 1; positions 4, 7, 9 and 13 are empty gaps
+// a button wide. Each button stands for one of the editor's actions, and is enabled when it is;
+// a click is reported with its position, for Toolbar2_ButtonClick.
 class CommandBar : public QWidget {
     Q_OBJECT
 public:
     static constexpr int kPositions = 15;
 
-    explicit CommandBar(QWidget* parent);
+    CommandBar(const EditorActions& actions, QWidget* parent);
 
     // nullptr for a gap or an index outside 1..15.
     QToolButton* Button(int index) const;
-    void Set_Enabled(int index, bool enabled);
-    const ImageList& Images() const { return image_list1_; }
+    QAction* Action(int index) const;
 
 signals:
     void buttonClicked(int index);
 
 private:
-    ImageList image_list1_;
     std::array<QToolButton*, kPositions> buttons_{};
+    std::array<QAction*, kPositions> actions_{};
 };
 
 } // namespace tavrin

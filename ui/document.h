@@ -6,34 +6,41 @@
 #include <QString>
 #include <QUndoStack>
 
-#include <span>
+#include <functional>
 
 namespace tavrin {
 
-// The map being edited and its history. Every change of CharMap is a command pushed on the undo
-// stack here, and every view, in the editor window or another, learns of it from the signals.
+class CharCommand;
+class MapCommand;
+
+// The editing state and its history: the map, the current character, the copy buffer and the
+// undo stack, whose clean index is the saved map. Everything is read through const access; the
+// map changes only through the undo commands pushed here, and every view, in the editor window
+// or another, learns of each change from the signals.
 class Document : public QObject {
     Q_OBJECT
 public:
-    // state.CharMap must already hold the map; it is the clean (saved) state to begin with.
-    explicit Document(ModMain& state, QObject* parent = nullptr);
+    // map (at least kMapSize bytes) is the saved state to begin with.
+    explicit Document(Bytes map, QObject* parent = nullptr);
 
-    ModMain& State() { return state_; }
-    const ModMain& State() const { return state_; }
-    std::span<const std::uint8_t> Map() const { return state_.CharMap; }
+    const Bytes& Map() const { return state_.CharMap; }
     CharRows Char(int c) const;
+    int Current_Char() const { return state_.CurChar; }
+    const CopyBuffer& Copy_Buffer() const { return state_.CopyBuf; }
+    bool Can_Paste() const { return can_paste_; }
 
     QUndoStack* Undo_Stack() { return &undo_stack_; }
 
-    // Character c becomes rows, as one undoable step named text. Nothing happens, and no step is
-    // made, when the character already holds rows.
-    void Set_Char(int c, const CharRows& rows, const QString& text);
+    // The selection (scroll bar, picker, undo and redo): no step of the history.
+    void Select_Char(int c);
+    // COPY: character c into the copy buffer; PASTE can be used from then on.
+    void Copy_Char(int c);
 
-    // Between the two, the changes of one character made through Set_Char are one step: a drag
-    // stroke is undone as a whole.
-    void Begin_Stroke();
-    void End_Stroke();
-    bool In_Stroke() const { return stroke_ != 0; }
+    // Character c becomes rows, as one undoable step named text; nothing happens, and no step is
+    // made, when it already holds rows. Steps of one stroke (a number from New_Stroke) on one
+    // character merge, so that a drag is undone whole; stroke 0 merges with nothing.
+    void Set_Char(int c, const CharRows& rows, const QString& text, int stroke = 0);
+    int New_Stroke() { return ++last_stroke_; }
 
     // The whole map, its length included, becomes map as one step named text (NEW, OPEN).
     void Replace_Map(Bytes map, const QString& text);
@@ -41,27 +48,40 @@ public:
     // The map as last saved or opened, or as at start-up.
     const Bytes& Saved_Map() const { return saved_map_; }
     void Mark_Saved();
+    // Unsaved work: the bytes differ from the saved map (the stack's clean state is told apart
+    // by cleanChanged).
     bool Is_Modified() const { return state_.CharMap != saved_map_; }
-
-    // Used by the commands: they change the map only through these, which tell the views.
-    void Apply_Char(int c, const CharRows& rows);
-    void Apply_Map(const Bytes& map);
-    void Announce_History_Step(int c) { emit historyStepped(c); }
 
 signals:
     // The 8 bytes of character c changed.
     void charChanged(int c);
     // Any byte of the map, and its length, may have changed.
     void mapReplaced();
-    // An undo or redo changed the map; c is the character it touched, to be selected now.
-    void historyStepped(int c);
+    // Another character is the current one.
+    void currentCharChanged(int c);
+    // PASTE has something to paste (from the first COPY on).
+    void pasteAvailableChanged(bool available);
+    // The undo stack reached or left the step that was last saved.
+    void cleanChanged(bool clean);
 
 private:
-    ModMain& state_;
+    // The only writers of the map: the commands, as they are pushed, undone and redone.
+    friend class CharCommand;
+    friend class MapCommand;
+    void Apply_Char(int c, const CharRows& rows);
+    void Apply_Map(const Bytes& map);
+
+    ModMain state_;
     QUndoStack undo_stack_;
     Bytes saved_map_;
-    int stroke_ = 0;      // the stroke under way, 0 when none
+    bool can_paste_ = false;
     int last_stroke_ = 0; // numbers strokes so that two never merge
 };
+
+// Runs refresh, for as long as context lives, whenever the current character may look
+// different: another one is selected, its bytes change, or the whole map is replaced. For the
+// views of the current character.
+void Follow_Current_Char(const Document& document, QObject* context,
+                         const std::function<void()>& refresh);
 
 } // namespace tavrin

@@ -1,12 +1,13 @@
 #include "ui/editor_actions.h"
 
+#include "ui/document.h"
+#include "ui/keys.h"
+
 #include <QAction>
 #include <QKeySequence>
 #include <QMenu>
 #include <QUndoStack>
 #include <QWidget>
-
-#include <initializer_list>
 
 namespace tavrin {
 namespace {
@@ -17,28 +18,9 @@ struct Entry {
     QList<QKeySequence> keys;
 };
 
-QList<QKeySequence> Keys(QKeySequence::StandardKey standard) {
-    return QKeySequence::keyBindings(standard);
-}
-
-QList<QKeySequence> Keys(std::initializer_list<QKeyCombination> combinations) {
-    QList<QKeySequence> keys;
-    for (QKeyCombination combination : combinations)
-        keys << QKeySequence(combination);
-    return keys;
-}
-
-// keys, then those of wanted that it lacks: the platform's own first, ours as well.
-QList<QKeySequence> With(QList<QKeySequence> keys, std::initializer_list<QKeyCombination> wanted) {
-    for (QKeyCombination combination : wanted)
-        if (!keys.contains(QKeySequence(combination)))
-            keys << QKeySequence(combination);
-    return keys;
-}
-
 } // namespace
 
-EditorActions::EditorActions(QWidget* window, QUndoStack* undo_stack) : QObject(window) {
+EditorActions::EditorActions(QWidget* window, Document& document) : QObject(window) {
     using Qt::Key;
     constexpr auto ctrl = Qt::ControlModifier;
     constexpr auto shift = Qt::ShiftModifier;
@@ -46,6 +28,8 @@ EditorActions::EditorActions(QWidget* window, QUndoStack* undo_stack) : QObject(
         {kNew, "&New", Keys(QKeySequence::New)},
         {kOpen, "&Open…", Keys(QKeySequence::Open)},
         {kSave, "&Save…", Keys(QKeySequence::Save)},
+        {kListing, "Save as Zx&Basic listing…", {}},
+        {kLoader, "Save as P file lo&ader…", {}},
         {kCopy, "&Copy", Keys(QKeySequence::Copy)},
         {kPaste, "&Paste", Keys(QKeySequence::Paste)},
         {kDelete, "&Delete", Keys(QKeySequence::Delete)},
@@ -85,11 +69,13 @@ EditorActions::EditorActions(QWidget* window, QUndoStack* undo_stack) : QObject(
     Action(kRevertToSaved)
         ->setStatusTip(QStringLiteral("The character as when the map was last opened or saved"));
 
-    undo_ = undo_stack->createUndoAction(this, QStringLiteral("&Undo"));
+    Action(kPaste)->setEnabled(document.Can_Paste());
+    connect(&document, &Document::pasteAvailableChanged, Action(kPaste), &QAction::setEnabled);
+
+    undo_ = document.Undo_Stack()->createUndoAction(this, QStringLiteral("&Undo"));
     undo_->setShortcuts(Keys(QKeySequence::Undo));
-    redo_ = undo_stack->createRedoAction(this, QStringLiteral("&Redo"));
-    redo_->setShortcuts(
-        With(Keys(QKeySequence::Redo), {ctrl | Key::Key_Y, ctrl | shift | Key::Key_Z}));
+    redo_ = document.Undo_Stack()->createRedoAction(this, QStringLiteral("&Redo"));
+    redo_->setShortcuts(Keys(QKeySequence::Redo, {ctrl | Key::Key_Y, ctrl | shift | Key::Key_Z}));
     for (QAction* action : {undo_, redo_})
         action->setShortcutContext(Qt::WindowShortcut);
 
@@ -102,6 +88,7 @@ EditorActions::EditorActions(QWidget* window, QUndoStack* undo_stack) : QObject(
     menu_->addActions({undo_, redo_});
     menu_->addSeparator();
     menu_->addActions({Action(kNew), Action(kOpen), Action(kSave)});
+    menu_->addActions({Action(kListing), Action(kLoader)});
     menu_->addActions({Action(kExportAs), Action(kImportPicture)});
     menu_->addSeparator();
     menu_->addActions({Action(kCopy), Action(kPaste), Action(kDelete)});

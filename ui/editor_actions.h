@@ -6,14 +6,15 @@
 
 class QAction;
 class QMenu;
-class QUndoStack;
 class QWidget;
 
 namespace tavrin {
 
-// The editor's commands as actions: each has its keyboard shortcut, works anywhere in the window
-// it is given to, and appears in the context menu of the grid and the picker. The actions only
-// say what was asked; the window wires each to the same handler as its button.
+class Document;
+
+// The editor's commands, one action each: its keyboard shortcut works anywhere in the window it
+// is given to, it appears in the context menu of the grid and the picker, and the command bar's
+// button triggers it. The actions only say what was asked; the window wires each to its handler.
 class EditorActions : public QObject {
     Q_OBJECT
 public:
@@ -21,6 +22,8 @@ public:
         kNew,
         kOpen,
         kSave,
+        kListing, // TXT
+        kLoader,  // REM
         kCopy,
         kPaste,
         kDelete,
@@ -52,8 +55,9 @@ public:
     };
 
     // The actions are added to window, so their shortcuts work wherever its focus is; undo and
-    // redo are the stack's own, which name the step they undo or redo.
-    EditorActions(QWidget* window, QUndoStack* undo_stack);
+    // redo are those of the document's stack, which name the step they undo or redo, and PASTE
+    // is enabled once the document has something to paste.
+    EditorActions(QWidget* window, Document& document);
 
     QAction* Action(Id id) const { return actions_[static_cast<std::size_t>(id)]; }
     QAction* Undo() const { return undo_; }

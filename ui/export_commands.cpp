@@ -16,8 +16,6 @@
 namespace tavrin {
 namespace {
 
-using Outcome = FileCommands::Outcome;
-
 QString Q(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
@@ -32,8 +30,9 @@ QString Format_Filter() {
 
 } // namespace
 
-ExportCommands::ExportCommands(Document& document, FileCommands& files)
-    : document_(document), files_(files) {}
+ExportCommands::ExportCommands(Document& document, FileCommands& files,
+                               const std::filesystem::path& app_dir)
+    : document_(document), files_(files), app_dir_(app_dir) {}
 
 Outcome ExportCommands::Export_As() {
     clsCDEx& dialog = files_.Dialog();
@@ -48,7 +47,7 @@ Outcome ExportCommands::Export_As() {
     dialog.Filename = With_Extension(dialog.Filename, std::string(info.extension).c_str());
 
     ExportOptions options;
-    options.template_path = Loader_Template_Path(document_.State());
+    options.template_path = Loader_Template_Path(app_dir_);
     options.template_read = kWindowRead;
     if (Status status = Save_Export(info.format, document_.Map(), options, To_Path(dialog.Filename),
                                     kWindowWrite);

@@ -10,20 +10,22 @@ class Document;
 // picture of the set read back as the map.
 class ExportCommands {
 public:
-    // The dialogs are those of files, the window's one dialog object.
-    ExportCommands(Document& document, FileCommands& files);
+    // The dialogs are those of files, the window's one dialog object; the program file's
+    // loader template is read from the data folder of app_dir, which must outlive this object.
+    ExportCommands(Document& document, FileCommands& files, const std::filesystem::path& app_dir);
 
     // One save dialog whose file types are the formats: the type chosen decides the format, and
     // its extension is added to a file name without a "." as SAVE adds ".Chr".
-    FileCommands::Outcome Export_As();
+    Outcome Export_As();
 
     // A PNG picture laid out as the png format makes it, at any scale, replaces the map as one
     // undoable step. Anything else is refused with the reason, and the map stays as it was.
-    FileCommands::Outcome Import_Picture();
+    Outcome Import_Picture();
 
 private:
     Document& document_;
     FileCommands& files_;
+    const std::filesystem::path& app_dir_;
 };
 
 } // namespace tavrin

@@ -19,11 +19,8 @@
 namespace tavrin {
 namespace {
 
-enum class Action { Open, Save, Listing, Loader };
-
 struct Command {
-    int index;
-    Action action;
+    EditorActions::Id action;
     const char* title;
     const char* filter;
     const char* initial_name;
@@ -37,20 +34,21 @@ struct Command {
 constexpr const char* kMapFilter = "UDG files (*.C;*.chr;*.bin)|*.c;*.bin;*.chr";
 
 constexpr Command kCommands[] = {
-    {2, Action::Open, "Load UDG character map...", kMapFilter, "", "",
+    {EditorActions::kOpen, "Load UDG character map...", kMapFilter, "", "",
      "The character map was not loaded."},
-    {3, Action::Save, "Save UDG character map...", kMapFilter, "", ".Chr",
+    {EditorActions::kSave, "Save UDG character map...", kMapFilter, "", ".Chr",
      "The character map was not saved."},
-    {14, Action::Listing,
+    {EditorActions::kListing,
      "Save UDG character map in stand-alone ZxBasic format ('Poke' used chars)...",
      "ZxBASIC files (*.txt)|*.txt", "", ".txt", "The ZxBasic listing was not written."},
-    {15, Action::Loader, "Save UDG character map in P file loader (in &h2000-&h2200 segment)...",
+    {EditorActions::kLoader,
+     "Save UDG character map in P file loader (in &h2000-&h2200 segment)...",
      "ZxBASIC files (*.P)|*.P", "Loader.p", ".p", "The P file loader was not written."},
 };
 
-const Command* Find_Command(int index) {
+const Command* Find_Command(EditorActions::Id action) {
     for (const Command& command : kCommands)
-        if (command.index == index)
+        if (command.action == action)
             return &command;
     return nullptr;
 }
@@ -79,8 +77,8 @@ std::filesystem::path To_Path(const QString& path) {
     return std::filesystem::path(QFile::encodeName(path).toStdString());
 }
 
-FileCommands::FileCommands(Document& document)
-    : document_(document), state_(document.State()), input_box_(Platform_Input_Box) {}
+FileCommands::FileCommands(Document& document, const std::filesystem::path& app_dir)
+    : document_(document), app_dir_(app_dir), input_box_(Platform_Input_Box) {}
 
 FileCommands::~FileCommands() = default;
 
@@ -116,7 +114,7 @@ std::optional<QString> Ask_For_File(clsCDEx& dialog, bool save, const QString& t
 }
 
 Status FileCommands::Open_Path(const std::filesystem::path& path) {
-    Bytes map = state_.CharMap;
+    Bytes map = document_.Map();
     if (Status status = Open_Map_Source(path, map, kWindowRead); !status)
         return status;
     document_.Replace_Map(std::move(map), QStringLiteral("Open"));
@@ -124,13 +122,13 @@ Status FileCommands::Open_Path(const std::filesystem::path& path) {
     return Status::Ok();
 }
 
-FileCommands::Outcome FileCommands::Run(int index) {
-    const Command* command = Find_Command(index);
+Outcome FileCommands::Run(EditorActions::Id action) {
+    const Command* command = Find_Command(action);
     if (!command)
         return Outcome::Ended_Early();
 
     clsCDEx& dialog = Dialog();
-    if (!Ask_For_File(dialog, command->action != Action::Open, QString::fromUtf8(command->title),
+    if (!Ask_For_File(dialog, action != EditorActions::kOpen, QString::fromUtf8(command->title),
                       QString::fromUtf8(command->filter), QString::fromUtf8(command->initial_name)))
         return Outcome::Ended_Early();
 
@@ -140,16 +138,16 @@ FileCommands::Outcome FileCommands::Run(int index) {
     const QString failure = QString::fromUtf8(command->failure);
 
     Status status = Status::Ok();
-    switch (command->action) {
-    case Action::Open:
+    switch (action) {
+    case EditorActions::kOpen:
         status = Open_Path(path);
         break;
-    case Action::Save:
-        status = Save_Map(state_, path, kWindowWrite);
+    case EditorActions::kSave:
+        status = Save_Map(document_.Map(), path, kWindowWrite);
         if (status)
             document_.Mark_Saved();
         break;
-    case Action::Listing: {
+    case EditorActions::kListing: {
         const std::optional<QString> answer =
             input_box_(QStringLiteral("Numero de ligne de départ;"),
                        QStringLiteral("Numérotation:"), QStringLiteral("8000"));
@@ -163,11 +161,11 @@ FileCommands::Outcome FileCommands::Run(int index) {
                 QStringLiteral("The line number \"%1\" is out of range (-32768 to "
                                "32767): nothing was written to \"%2\".")
                     .arg(*answer, chosen));
-        status = Save_Listing(state_.CharMap, path, *first_line, kWindowWrite);
+        status = Save_Listing(document_.Map(), path, *first_line, kWindowWrite);
         break;
     }
-    case Action::Loader:
-        status = Save_Loader(state_.CharMap, path, Loader_Template_Path(state_), kWindowRead,
+    default: // kLoader
+        status = Save_Loader(document_.Map(), path, Loader_Template_Path(app_dir_), kWindowRead,
                              kWindowWrite);
         break;
     }

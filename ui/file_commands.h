@@ -1,6 +1,8 @@
 #pragma once
 
 #include "model/charmap.h"
+#include "ui/editor_actions.h"
+#include "ui/outcome.h"
 
 #include <QString>
 
@@ -30,27 +32,16 @@ std::filesystem::path To_Path(const QString& path);
 std::optional<QString> Ask_For_File(clsCDEx& dialog, bool save, const QString& title,
                                     const QString& filter, const QString& initial_name = {});
 
-// OPEN, SAVE, TXT and REM: Toolbar2 Index 2, 3, 14 and 15.
+// OPEN, SAVE, TXT and REM, each keyed by its action.
 class FileCommands {
 public:
-    struct Outcome {
-        bool ended_early = false; // the dialog (or the TXT input box) was cancelled: no refresh
-        QString error;            // non-empty: what to tell the user; the map is as it was
-
-        static Outcome Ended_Early() { return {true, {}}; }
-        static Outcome Failed(QString message) { return {false, std::move(message)}; }
-        // "heading", a blank line, then the reason: what was not done, then why.
-        static Outcome Failed(const QString& heading, const Status& status) {
-            return Failed(heading + QStringLiteral("\n\n") +
-                          QString::fromStdString(status.error()));
-        }
-    };
-
-    // OPEN replaces the document's map as one undoable step; OPEN and SAVE mark it saved.
-    explicit FileCommands(Document& document);
+    // OPEN replaces the document's map as one undoable step; OPEN and SAVE mark it saved. REM
+    // reads the loader template from the data folder of app_dir. Both must outlive this object.
+    FileCommands(Document& document, const std::filesystem::path& app_dir);
     ~FileCommands();
 
-    Outcome Run(int index);
+    // command is kOpen, kSave, kListing or kLoader; any other ends early.
+    Outcome Run(EditorActions::Id command);
 
     // What OPEN does with the file it is given, without the dialog: a map file, or a picture laid
     // out as the PNG export makes it, replaces the map as one undoable step and is the saved
@@ -67,7 +58,7 @@ public:
 
 private:
     Document& document_;
-    ModMain& state_;
+    const std::filesystem::path& app_dir_;
     std::unique_ptr<clsCDEx> dialog_;
     InputBox input_box_;
 };

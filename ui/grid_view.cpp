@@ -1,6 +1,8 @@
 #include "ui/grid_view.h"
 
 #include "ui/colour.h"
+#include "ui/document.h"
+#include "ui/stroke_tracker.h"
 #include "ui/twips.h"
 
 #include <QContextMenuEvent>
@@ -8,12 +10,9 @@
 #include <QPaintEvent>
 #include <QPainter>
 
-#include <algorithm>
-#include <cmath>
-
 namespace tavrin {
 
-PixelCell::PixelCell(int index, QWidget* parent) : QFrame(parent), index_(index), colour_(kPaper) {
+PixelCell::PixelCell(int index, QWidget* parent) : QFrame(parent), colour_(kPaper) {
     setObjectName(QStringLiteral("Pixel(%1)").arg(index));
     setFrameStyle(QFrame::Panel | QFrame::Sunken);
     setLineWidth(2);
@@ -48,28 +47,8 @@ void PixelCell::paintEvent(QPaintEvent* e) {
         drawFrame(&p);
 }
 
-void PixelCell::mousePressEvent(QMouseEvent* e) {
-    if (e->button() != Qt::LeftButton || pressed_)
-        return;
-    pressed_ = true;
-    emit pressed(index_);
-}
-
-// The press grabs the pointer, so this cell hears every move until the release.
-void PixelCell::mouseMoveEvent(QMouseEvent* e) {
-    if (pressed_)
-        emit dragged(mapToParent(e->position().toPoint()));
-}
-
-void PixelCell::mouseReleaseEvent(QMouseEvent* e) {
-    if (e->button() != Qt::LeftButton || !pressed_)
-        return;
-    emit dragged(mapToParent(e->position().toPoint()));
-    pressed_ = false;
-    emit released();
-}
-
-GridView::GridView(QWidget* parent) : QFrame(parent) {
+GridView::GridView(const Document& document, QWidget* parent)
+    : QFrame(parent), document_(document) {
     setObjectName(QStringLiteral("Picture1"));
     setFrameStyle(QFrame::Panel | QFrame::Sunken);
     setLineWidth(2);
@@ -80,23 +59,25 @@ GridView::GridView(QWidget* parent) : QFrame(parent) {
         auto* cell = new PixelCell(k, this);
         cell->setGeometry(
             Twips_Rect(45 + 405 * col, 60 + 390 * row, 400, 400).translated(inset, inset));
-        connect(cell, &PixelCell::pressed, this, [this, cell](int index) {
-            last_cell_ = index;
-            last_point_ = cell->geometry().center();
-            emit strokeStarted(index);
-        });
-        connect(cell, &PixelCell::dragged, this, &GridView::Drag_To);
-        connect(cell, &PixelCell::released, this, [this] {
-            last_cell_ = -1;
-            emit strokeEnded();
-        });
         cells_[static_cast<std::size_t>(k)] = cell;
     }
+
+    stroke_ = new StrokeTracker([this](QPointF p) { return Cell_At(p); }, [] { return 1.0; },
+                                Qt::LeftButton, this);
+    connect(stroke_, &StrokeTracker::started, this, &GridView::strokeStarted);
+    connect(stroke_, &StrokeTracker::entered, this, &GridView::strokeEntered);
+    connect(stroke_, &StrokeTracker::ended, this, &GridView::strokeEnded);
+
+    Follow_Current_Char(document_, this, [this] { Refresh(); });
+    Refresh();
 }
 
-void GridView::Show(const EditGrid& grid) {
+GridView::~GridView() = default;
+
+void GridView::Refresh() {
+    Show_Char(grid_, document_.Map(), document_.Current_Char());
     for (int k = 0; k < kGridCells; ++k)
-        cells_[static_cast<std::size_t>(k)]->Set_Colour(grid.cells[static_cast<std::size_t>(k)]);
+        cells_[static_cast<std::size_t>(k)]->Set_Colour(grid_.cells[static_cast<std::size_t>(k)]);
 }
 
 void GridView::Set_Cursor(int k) {
@@ -109,30 +90,28 @@ void GridView::Set_Cursor(int k) {
         cells_[static_cast<std::size_t>(cursor_)]->Set_Cursor(true);
 }
 
-int GridView::Cell_At(QPoint p) const {
+int GridView::Cell_At(QPointF p) const {
+    const QPoint at = p.toPoint();
     // Rows overlap by a pixel; the lower cell is on top, as it was created later.
     for (int k = kGridCells - 1; k >= 0; --k)
-        if (cells_[static_cast<std::size_t>(k)]->geometry().contains(p))
+        if (cells_[static_cast<std::size_t>(k)]->geometry().contains(at))
             return k;
     return -1;
 }
 
-// Pointer events come far apart when the pointer moves fast: every cell on the line from the
-// last position to this one joins the stroke, so none is skipped.
-void GridView::Drag_To(QPoint p) {
-    if (last_cell_ < 0)
-        return;
-    const QPoint from = last_point_;
-    const int steps = std::max(1, static_cast<int>(std::ceil(QLineF(from, p).length())));
-    for (int i = 1; i <= steps; ++i) {
-        const QPointF at = from + (QPointF(p - from) * i) / steps;
-        const int k = Cell_At(at.toPoint());
-        if (k >= 0 && k != last_cell_) {
-            last_cell_ = k;
-            emit strokeEntered(k);
-        }
-    }
-    last_point_ = p;
+// A cell's events come here (the cells let them through), in the grid's coordinates; the press
+// that starts a stroke must be on a cell.
+void GridView::mousePressEvent(QMouseEvent* e) {
+    if (Cell_At(e->position()) < 0 || !stroke_->Press(e->button(), e->buttons(), e->position()))
+        QFrame::mousePressEvent(e);
+}
+
+void GridView::mouseMoveEvent(QMouseEvent* e) {
+    stroke_->Move(e->position(), e->buttons());
+}
+
+void GridView::mouseReleaseEvent(QMouseEvent* e) {
+    stroke_->Release(e->button(), e->position());
 }
 
 void GridView::contextMenuEvent(QContextMenuEvent* e) {

@@ -22,7 +22,6 @@ public:
     void Add(const QString& key, const QImage& image);
     // Replaces the picture under key, or appends it when the key is new.
     void Put(const QString& key, const QImage& image);
-    void Clear() { entries_.clear(); }
 
     // A null pixmap when there is no such picture.
     QPixmap Picture(const QString& key) const;

@@ -9,15 +9,16 @@ CharCommand::CharCommand(Document& document, int c, const CharRows& before, cons
     : QUndoCommand(text), document_(document), c_(c), stroke_(stroke), before_(before),
       after_(after) {}
 
+// A step through the history selects the character it touched, so that the user sees it.
 void CharCommand::undo() {
     document_.Apply_Char(c_, before_);
-    document_.Announce_History_Step(c_);
+    document_.Select_Char(c_);
 }
 
 void CharCommand::redo() {
     document_.Apply_Char(c_, after_);
     if (pushed_)
-        document_.Announce_History_Step(c_);
+        document_.Select_Char(c_);
     pushed_ = true;
 }
 
@@ -38,13 +39,13 @@ MapCommand::MapCommand(Document& document, Bytes before, Bytes after, int touche
 
 void MapCommand::undo() {
     document_.Apply_Map(before_);
-    document_.Announce_History_Step(touched_);
+    document_.Select_Char(touched_);
 }
 
 void MapCommand::redo() {
     document_.Apply_Map(after_);
     if (pushed_)
-        document_.Announce_History_Step(touched_);
+        document_.Select_Char(touched_);
     pushed_ = true;
 }
 

@@ -9,13 +9,11 @@ namespace tavrin {
 class Document;
 
 // One character rewritten: holds its 8 bytes before and after, so that ten thousand steps stay
-// small. Commands of the same stroke on the same character merge into one.
+// small. Commands of the same stroke on the same character merge into one. Only the document
+// makes them.
 class CharCommand : public QUndoCommand {
 public:
     static constexpr int kStrokeId = 1;
-
-    CharCommand(Document& document, int c, const CharRows& before, const CharRows& after,
-                int stroke, const QString& text);
 
     void undo() override;
     void redo() override;
@@ -23,6 +21,10 @@ public:
     bool mergeWith(const QUndoCommand* other) override;
 
 private:
+    friend class Document;
+    CharCommand(Document& document, int c, const CharRows& before, const CharRows& after,
+                int stroke, const QString& text);
+
     Document& document_;
     int c_;
     int stroke_;
@@ -31,15 +33,17 @@ private:
     CharRows after_;
 };
 
-// The whole map replaced (NEW, OPEN): both maps are kept whole, lengths included.
+// The whole map replaced (NEW, OPEN): both maps are kept whole, lengths included. Only the
+// document makes them.
 class MapCommand : public QUndoCommand {
 public:
-    MapCommand(Document& document, Bytes before, Bytes after, int touched, const QString& text);
-
     void undo() override;
     void redo() override;
 
 private:
+    friend class Document;
+    MapCommand(Document& document, Bytes before, Bytes after, int touched, const QString& text);
+
     Document& document_;
     int touched_; // the character selected when the map was replaced
     bool pushed_ = false;

@@ -1,5 +1,6 @@
 #include "ui/picker.h"
 
+#include "ui/document.h"
 #include "ui/twips.h"
 
 #include <QContextMenuEvent>
@@ -33,8 +34,9 @@ QIcon Sharp_Icon(const QPixmap& picture, qreal device_pixel_ratio) {
 
 } // namespace
 
-Picker::Picker(QWidget* parent)
-    : QWidget(parent), ascii_(QSize(16, 16)), tmp_char_pic_(16, 16, QImage::Format_RGB32) {
+Picker::Picker(const Document& document, QWidget* parent)
+    : QWidget(parent), document_(document), ascii_(QSize(16, 16)),
+      tmp_char_pic_(16, 16, QImage::Format_RGB32) {
     setObjectName(QStringLiteral("Toolbar1"));
     const int w = Px(345), h = Px(330);
     for (int c = 0; c < kButtons; ++c) {
@@ -48,6 +50,13 @@ Picker::Picker(QWidget* parent)
     }
     // The toolbar grows to hold its rows.
     resize(kPerRow * w, (kButtons / kPerRow) * h);
+
+    connect(&document_, &Document::charChanged, this, [this](int c) {
+        Follow_Scale();
+        Show_Thumbnail(c);
+    });
+    connect(&document_, &Document::mapReplaced, this, [this] { Show_Map(kButtons); });
+    Show_Map(kButtons);
 }
 
 QToolButton* Picker::Button(int index) const {
@@ -75,21 +84,25 @@ void Picker::Draw_Thumbnail(std::span<const std::uint8_t, 8> rows) {
     }
 }
 
-void Picker::Show_Map(std::span<const std::uint8_t> map, int count) {
+void Picker::Show_Map(int count) {
     Follow_Scale();
-    count = std::min({count, kButtons, static_cast<int>(map.size() / 8)});
-    for (int c = 0; c < count; ++c) {
-        const auto i = static_cast<std::size_t>(c);
-        std::span<const std::uint8_t, 8> rows = map.subspan(8 * i).first<8>();
-        if (is_drawn_[i] && std::ranges::equal(rows, drawn_[i]))
-            continue;
-        Draw_Thumbnail(rows);
-        const QString key = Thumbnail_Key(c);
-        ascii_.Put(key, tmp_char_pic_);
-        buttons_[i]->setIcon(Sharp_Icon(ascii_.Picture(key), devicePixelRatioF()));
-        std::ranges::copy(rows, drawn_[i].begin());
-        is_drawn_[i] = true;
-    }
+    count = std::min({count, kButtons, static_cast<int>(document_.Map().size() / 8)});
+    for (int c = 0; c < count; ++c)
+        Show_Thumbnail(c);
+}
+
+void Picker::Show_Thumbnail(int c) {
+    const auto i = static_cast<std::size_t>(c);
+    std::span<const std::uint8_t, 8> rows =
+        std::span<const std::uint8_t>(document_.Map()).subspan(8 * i).first<8>();
+    if (is_drawn_[i] && std::ranges::equal(rows, drawn_[i]))
+        return;
+    Draw_Thumbnail(rows);
+    const QString key = Thumbnail_Key(c);
+    ascii_.Put(key, tmp_char_pic_);
+    buttons_[i]->setIcon(Sharp_Icon(ascii_.Picture(key), devicePixelRatioF()));
+    std::ranges::copy(rows, drawn_[i].begin());
+    is_drawn_[i] = true;
 }
 
 // Moved to a screen of another scale: every thumbnail is drawn again at the new one.

@@ -5,26 +5,28 @@
 #include <QImage>
 #include <QWidget>
 
-#include <array>
-#include <cstdint>
-
 namespace tavrin {
 
-// App: the grid at twice its size, 16 x 16 pixels; it keeps its picture between updates.
+class Document;
+
+// App: the document's current character at twice its size, 16 x 16 pixels. It follows the
+// document by itself and keeps its picture between updates.
 class Preview : public QWidget {
 public:
-    explicit Preview(QWidget* parent);
+    Preview(const Document& document, QWidget* parent);
 
-    // Draws each cell as a 2 x 2 block; repaints only when the picture changed.
-    void Show(const EditGrid& grid);
+    // Draws each pixel of the current character as a 2 x 2 block; repaints only when the
+    // picture changed.
+    void Refresh();
     const QImage& Image() const { return image_; }
 
 protected:
     void paintEvent(QPaintEvent*) override;
 
 private:
+    const Document& document_;
     QImage image_;
-    std::array<std::uint32_t, kGridCells> shown_{};
+    CharRows shown_{};
     bool drawn_ = false;
 };
 

@@ -5,24 +5,28 @@
 #include <QFrame>
 
 #include <array>
-#include <string>
 
 class QLabel;
 
 namespace tavrin {
 
-// Frame1 with the row captions pokes(0)..pokes(7).
+class Document;
+
+// Frame1 with the row captions pokes(0)..pokes(7) of the document's current character; they
+// follow the document by themselves.
 class RowCaptions : public QFrame {
 public:
-    explicit RowCaptions(QWidget* parent);
+    RowCaptions(const Document& document, QWidget* parent);
 
-    // Sets only the captions whose text changed.
-    void Show(const EditGrid& grid);
+    // Sets only the captions whose row byte changed.
+    void Refresh();
     QLabel* Label(int r) const { return labels_[static_cast<std::size_t>(r)]; }
 
 private:
+    const Document& document_;
     std::array<QLabel*, kGridRows> labels_{};
-    std::array<std::string, kGridRows> shown_;
+    CharRows shown_{};
+    bool drawn_ = false;
 };
 
 } // namespace tavrin

@@ -10,8 +10,9 @@
 
 namespace tavrin {
 
-ScreenLink::ScreenLink(QWidget& main_window, Document& document, QMenu* context_menu)
-    : QObject(&main_window), main_window_(main_window), document_(document) {
+ScreenLink::ScreenLink(QWidget& main_window, const Document& document,
+                       const std::filesystem::path& app_dir, QMenu* context_menu)
+    : QObject(&main_window), main_window_(main_window), document_(document), app_dir_(app_dir) {
     setObjectName(QStringLiteral("ScreenLink"));
     action_ = new QAction(QString::fromLatin1(kScreenWindowTitle), this);
     action_->setObjectName(QStringLiteral("ScreenAction"));
@@ -41,7 +42,7 @@ void ScreenLink::Set_Open(bool open) {
         return;
     }
     if (!window_) {
-        window_ = std::make_unique<ScreenWindow>(document_, text_);
+        window_ = std::make_unique<ScreenWindow>(document_, text_, app_dir_);
         window_->addAction(action_); // F2 closes it from there too
         window_->Context_Menu()->addSeparator();
         window_->Context_Menu()->addAction(action_);

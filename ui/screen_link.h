@@ -4,6 +4,7 @@
 
 #include <QObject>
 
+#include <filesystem>
 #include <memory>
 
 class QAction;
@@ -21,8 +22,10 @@ class ScreenWindow;
 class ScreenLink : public QObject {
     Q_OBJECT
 public:
-    // main_window must outlive this object, and so must document.
-    ScreenLink(QWidget& main_window, Document& document, QMenu* context_menu);
+    // main_window must outlive this object, and so must document and app_dir (where the data
+    // files are looked up from).
+    ScreenLink(QWidget& main_window, const Document& document, const std::filesystem::path& app_dir,
+               QMenu* context_menu);
     ~ScreenLink() override;
 
     QAction* Action() const { return action_; }
@@ -36,7 +39,8 @@ protected:
 
 private:
     QWidget& main_window_;
-    Document& document_;
+    const Document& document_;
+    const std::filesystem::path& app_dir_;
     ScreenText text_;
     QAction* action_;
     std::unique_ptr<ScreenWindow> window_;

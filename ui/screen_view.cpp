@@ -2,6 +2,9 @@
 
 #include "model/zx81_charset.h"
 #include "ui/document.h"
+#include "ui/screen_image.h"
+#include "ui/screen_keys.h"
+#include "ui/stroke_tracker.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -16,25 +19,15 @@
 namespace tavrin {
 namespace {
 
-constexpr QRgb kInkRgb = 0xFF000000;
-constexpr QRgb kPaperRgb = 0xFFFFFFFF;
 constexpr int kLastCell = kScreenCells - 1;
 
 int Row_Of(int cell) {
     return cell / kScreenColumns;
 }
 
-// Ctrl, Alt or Meta alone make a key a command, not a typed character; Ctrl+Alt is AltGr on
-// some systems and types.
-bool Types_Text(const QKeyEvent* e) {
-    const Qt::KeyboardModifiers held =
-        e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
-    return held == Qt::NoModifier || held == (Qt::ControlModifier | Qt::AltModifier);
-}
-
 } // namespace
 
-ScreenView::ScreenView(Document& document, ScreenText& text, QWidget* parent)
+ScreenView::ScreenView(const Document& document, ScreenText& text, QWidget* parent)
     : QWidget(parent), document_(document), text_(text),
       shown_(kScreenWidth, kScreenHeight, QImage::Format_RGB32) {
     setObjectName(QStringLiteral("ScreenView"));
@@ -47,13 +40,25 @@ ScreenView::ScreenView(Document& document, ScreenText& text, QWidget* parent)
     blink_.setInterval(std::max(QApplication::cursorFlashTime() / 2, 1));
     connect(&blink_, &QTimer::timeout, this, [this] { Blink(); });
 
+    // Cells on the line between pointer events: one a ZX81 pixel apart.
+    stroke_ = new StrokeTracker([this](QPointF p) { return Cell_At(p); },
+                                [this] { return Device_Scale() / devicePixelRatioF(); },
+                                Qt::LeftButton | Qt::RightButton, this);
+    connect(stroke_, &StrokeTracker::started, this, [this](int cell) {
+        if (cell >= 0) {
+            Store(cell, stroke_code_);
+            Move_Cursor(cell);
+        }
+    });
+    connect(stroke_, &StrokeTracker::entered, this,
+            [this](int cell) { Store(cell, stroke_code_); });
+
     connect(&document_, &Document::charChanged, this, [this](int c) { Char_Changed(c); });
     connect(&document_, &Document::mapReplaced, this, [this] {
         if (!isVisible())
             return; // drawn afresh when shown
         Render_All();
         update();
-        emit cursorChanged(); // the count of changed characters
     });
 }
 
@@ -99,15 +104,7 @@ int ScreenView::Cell_At(QPointF p) const {
 }
 
 QImage ScreenView::Picture(int zoom) const {
-    zoom = std::clamp(zoom, kMinZoom, kMaxZoom);
-    QImage picture(kScreenWidth * zoom, kScreenHeight * zoom, QImage::Format_RGB32);
-    for (int y = 0; y < picture.height(); ++y) {
-        const QRgb* from = reinterpret_cast<const QRgb*>(shown_.constScanLine(y / zoom));
-        auto* to = reinterpret_cast<QRgb*>(picture.scanLine(y));
-        for (int x = 0; x < picture.width(); ++x)
-            to[x] = from[x / zoom];
-    }
-    return picture;
+    return Blown_Up(shown_, std::clamp(zoom, kMinZoom, kMaxZoom));
 }
 
 void ScreenView::Render_All() {
@@ -135,18 +132,10 @@ void ScreenView::Char_Changed(int c) {
     }
     if (!bounds.isNull())
         update(bounds);
-    emit cursorChanged(); // the count of changed characters
 }
 
 void ScreenView::Show_Cell(int cell) {
-    const int col = cell % kScreenColumns;
-    const int top = 8 * Row_Of(cell);
-    for (int y = 0; y < 8; ++y) {
-        const std::uint8_t byte = bits_[static_cast<std::size_t>((top + y) * kScreenStride + col)];
-        auto* line = reinterpret_cast<QRgb*>(shown_.scanLine(top + y)) + 8 * col;
-        for (int x = 0; x < 8; ++x)
-            line[x] = (byte & (0x80 >> x)) ? kInkRgb : kPaperRgb;
-    }
+    Draw_Screen_Cell(bits_, cell, shown_);
 }
 
 void ScreenView::Store(int cell, int code) {
@@ -220,43 +209,12 @@ void ScreenView::paintEvent(QPaintEvent* e) {
 }
 
 void ScreenView::keyPressEvent(QKeyEvent* e) {
-    const int cursor = text_.Cursor();
-    const int row = Row_Of(cursor);
-    const int row_start = row * kScreenColumns;
-    const bool ctrl = e->modifiers() & Qt::ControlModifier;
-    switch (e->key()) {
-    case Qt::Key_Left:
-        Move_Cursor(std::max(cursor - 1, 0)); // from column 0 to the end of the row above
-        return;
-    case Qt::Key_Right:
-        Move_Cursor(std::min(cursor + 1, kLastCell));
-        return;
-    case Qt::Key_Up:
-        Move_Cursor(row > 0 ? cursor - kScreenColumns : cursor);
-        return;
-    case Qt::Key_Down:
-        Move_Cursor(row < kScreenRows - 1 ? cursor + kScreenColumns : cursor);
-        return;
-    case Qt::Key_Home:
-        Move_Cursor(ctrl ? 0 : row_start);
-        return;
-    case Qt::Key_End: {
-        if (ctrl) {
-            Move_Cursor(kLastCell);
-            return;
-        }
-        // Just past the row's last character that is not a space, as in a text.
-        int end = row_start + kScreenColumns;
-        while (end > row_start && text_.Code(end - 1) == 0)
-            --end;
-        Move_Cursor(std::min(end, row_start + kScreenColumns - 1));
+    if (const std::optional<int> cell = Cursor_For_Key(text_, e->key(), e->modifiers())) {
+        Move_Cursor(*cell);
         return;
     }
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        // The screen never scrolls: on the last row Return goes back to its start.
-        Move_Cursor(std::min(row + 1, kScreenRows - 1) * kScreenColumns);
-        return;
+    const int cursor = text_.Cursor();
+    switch (e->key()) {
     case Qt::Key_Backspace:
         // The cell before the cursor becomes a space; from column 0 that is the last cell of the
         // row above, as the text ran on from there.
@@ -273,7 +231,7 @@ void ScreenView::keyPressEvent(QKeyEvent* e) {
     }
 
     bool typed = false;
-    if (Types_Text(e)) {
+    if (Types_Text(e->modifiers())) {
         for (char32_t ch : e->text().toUcs4()) {
             const auto code = ZX81_Code_Of(ch);
             if (!code)
@@ -290,53 +248,24 @@ void ScreenView::keyPressEvent(QKeyEvent* e) {
 }
 
 void ScreenView::mousePressEvent(QMouseEvent* e) {
-    // A second button during a stroke changes nothing. A press of the stroke's own button means
-    // its release went elsewhere (a popup took it): a new stroke starts.
-    if (stroke_button_ != Qt::NoButton && e->button() != stroke_button_ &&
-        (e->buttons() & stroke_button_))
-        return;
-    if (e->button() == Qt::LeftButton) {
-        const int c = std::clamp<int>(document_.State().CurChar, 0, 63);
-        stroke_code_ = c + ((e->modifiers() & Qt::ShiftModifier) ? kInverseBit : 0);
-    } else if (e->button() == Qt::RightButton) {
-        stroke_code_ = 0;
-    } else {
+    // Left: the editor's current character (Shift: its inverse); right: a space.
+    const bool shift = e->modifiers() & Qt::ShiftModifier;
+    const int code =
+        e->button() == Qt::RightButton ? 0 : document_.Current_Char() + (shift ? kInverseBit : 0);
+    const int before = stroke_code_;
+    stroke_code_ = code;
+    if (!stroke_->Press(e->button(), e->buttons(), e->position())) {
+        stroke_code_ = before; // not a new stroke: the one under way goes on as it was
         QWidget::mousePressEvent(e);
-        return;
-    }
-    stroke_button_ = e->button();
-    last_point_ = e->position();
-    last_cell_ = Cell_At(last_point_);
-    if (last_cell_ >= 0) {
-        Store(last_cell_, stroke_code_);
-        Move_Cursor(last_cell_);
     }
 }
 
 void ScreenView::mouseMoveEvent(QMouseEvent* e) {
-    if (stroke_button_ != Qt::NoButton)
-        Drag_To(e->position());
+    stroke_->Move(e->position(), e->buttons());
 }
 
 void ScreenView::mouseReleaseEvent(QMouseEvent* e) {
-    if (e->button() != stroke_button_)
-        return;
-    Drag_To(e->position());
-    stroke_button_ = Qt::NoButton;
-}
-
-// Pointer events come far apart when the pointer moves fast: every cell on the line from the
-// last position to this one is placed, so none is skipped.
-void ScreenView::Drag_To(QPointF p) {
-    const qreal pixels = QLineF(last_point_, p).length() * devicePixelRatioF() / Device_Scale();
-    const int steps = std::max(1, static_cast<int>(std::ceil(pixels)));
-    for (int i = 1; i <= steps; ++i) {
-        const int cell = Cell_At(last_point_ + (p - last_point_) * i / steps);
-        if (cell >= 0 && cell != last_cell_)
-            Store(cell, stroke_code_);
-        last_cell_ = cell;
-    }
-    last_point_ = p;
+    stroke_->Release(e->button(), e->position());
 }
 
 void ScreenView::contextMenuEvent(QContextMenuEvent* e) {
@@ -363,7 +292,6 @@ void ScreenView::focusOutEvent(QFocusEvent* e) {
 void ScreenView::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
     Render_All(); // the map may have changed while hidden
-    emit cursorChanged();
 }
 
 } // namespace tavrin

@@ -9,6 +9,7 @@
 namespace tavrin {
 
 class Document;
+class StrokeTracker;
 
 // The ZX81's picture of a ScreenText drawn with the document's map, and the place to compose it:
 // typed keys write at the blinking cursor, the left button places the main window's current
@@ -22,7 +23,7 @@ public:
     // The paper around the picture, in ZX81 pixels.
     static constexpr int kBorder = 8;
 
-    ScreenView(Document& document, ScreenText& text, QWidget* parent = nullptr);
+    ScreenView(const Document& document, ScreenText& text, QWidget* parent = nullptr);
 
     int Zoom() const { return zoom_; }
     void Set_Zoom(int zoom); // clamped to kMinZoom..kMaxZoom
@@ -40,7 +41,7 @@ public:
     QSize minimumSizeHint() const override { return sizeHint(); }
 
 signals:
-    // The cursor, the code under it or the typing mode changed.
+    // The cursor moved, or the code under it changed.
     void cursorChanged();
     // The keyboard asked for the window's menu, to be shown at global_position.
     void menuRequested(QPoint global_position);
@@ -69,9 +70,8 @@ private:
     void Move_Cursor(int cell);
     void Restart_Blink();
     void Blink();
-    void Drag_To(QPointF p);
 
-    Document& document_;
+    const Document& document_;
     ScreenText& text_;
     ScreenBits bits_{};
     QImage shown_; // bits_ as 32-bit pixels, what the painter scales
@@ -80,11 +80,8 @@ private:
     QTimer blink_;
     bool blink_on_ = true;
 
-    // The button held and the code it places in every cell it passes over; NoButton: none.
-    Qt::MouseButton stroke_button_ = Qt::NoButton;
-    int stroke_code_ = 0;
-    QPointF last_point_;
-    int last_cell_ = -1;
+    StrokeTracker* stroke_;
+    int stroke_code_ = 0; // what the stroke under way places in every cell it passes over
 };
 
 } // namespace tavrin

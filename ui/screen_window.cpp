@@ -7,6 +7,7 @@
 #include "ui/document.h"
 #include "ui/file_commands.h"
 #include "ui/icons.h"
+#include "ui/keys.h"
 #include "ui/screen_view.h"
 
 #include <QAction>
@@ -18,7 +19,6 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
-#include <QMessageBox>
 #include <QPainter>
 #include <QStandardPaths>
 #include <QVBoxLayout>
@@ -44,15 +44,6 @@ protected:
     }
 };
 
-QList<QKeySequence> Keys(QKeySequence::StandardKey standard,
-                         std::initializer_list<QKeyCombination> also = {}) {
-    QList<QKeySequence> keys = QKeySequence::keyBindings(standard);
-    for (QKeyCombination combination : also)
-        if (!keys.contains(QKeySequence(combination)))
-            keys << QKeySequence(combination);
-    return keys;
-}
-
 QString Glyph_Of(int code) {
     const QString name = QString::fromUtf8(ZX81_Char_Name(code & 0x3F));
     return code & kInverseBit ? QStringLiteral("inverse ") + name : name;
@@ -62,19 +53,17 @@ constexpr char kInitialName[] = "ZX81 screen.png";
 
 } // namespace
 
-ScreenWindow::ScreenWindow(Document& document, ScreenText& text, QWidget* parent)
+ScreenWindow::ScreenWindow(const Document& document, ScreenText& text,
+                           const std::filesystem::path& app_dir, QWidget* parent)
     : QWidget(parent, Qt::Window), document_(document), text_(text),
-      dialog_(std::make_unique<clsCDEx>()) {
+      dialog_(std::make_unique<clsCDEx>()), message_sink_(Warning_Box(this)) {
     setObjectName(QStringLiteral("ZX81Screen"));
     setWindowTitle(QString::fromLatin1(kScreenWindowTitle));
     setWindowIcon(Window_Icon());
     // A tool beside the editor: closing it, even last, does not end the program.
     setAttribute(Qt::WA_QuitOnClose, false);
 
-    message_sink_ = [this](const QString& message) {
-        QMessageBox::warning(this, windowTitle(), message);
-    };
-    if (!Read_Original(document_.State(), original_))
+    if (!Read_Original(app_dir, original_))
         original_.clear();
     const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
     if (!pictures.isEmpty() && QDir(pictures).exists())
@@ -133,6 +122,13 @@ ScreenWindow::ScreenWindow(Document& document, ScreenText& text, QWidget* parent
     menu_->addAction(inverse_typing_);
 
     connect(view_, &ScreenView::cursorChanged, this, [this] { Show_Status(); });
+    // The count of changed characters; a hidden window counts again when shown.
+    const auto count = [this] {
+        if (isVisible())
+            Show_Status();
+    };
+    connect(&document_, &Document::charChanged, this, count);
+    connect(&document_, &Document::mapReplaced, this, count);
     connect(view_, &ScreenView::menuRequested, this, [this](QPoint at) { menu_->popup(at); });
     Set_Zoom(view_->Zoom());
     Show_Status();
@@ -209,6 +205,7 @@ void ScreenWindow::Show_Status() {
 
 void ScreenWindow::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
+    Show_Status(); // the map may have changed while hidden
     if (!e->spontaneous())
         emit shownChanged(true);
 }

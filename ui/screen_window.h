@@ -1,10 +1,11 @@
 #pragma once
 
 #include "model/fileio.h"
+#include "ui/message_sink.h"
 
 #include <QWidget>
 
-#include <functional>
+#include <filesystem>
 #include <memory>
 
 class QAction;
@@ -26,7 +27,10 @@ inline constexpr char kScreenWindowTitle[] = "ZX81 screen";
 class ScreenWindow : public QWidget {
     Q_OBJECT
 public:
-    ScreenWindow(Document& document, ScreenText& text, QWidget* parent = nullptr);
+    // The count of changed characters compares with the ZX81's own set, read from the data
+    // folder of app_dir.
+    ScreenWindow(const Document& document, ScreenText& text, const std::filesystem::path& app_dir,
+                 QWidget* parent = nullptr);
     ~ScreenWindow() override;
 
     ScreenView* View() const { return view_; }
@@ -52,7 +56,6 @@ public:
     clsCDEx& Dialog() { return *dialog_; }
 
     // Every message goes through here; a warning box by default.
-    using Message_Sink = std::function<void(const QString& text)>;
     void Set_Message_Sink(Message_Sink sink) { message_sink_ = std::move(sink); }
 
 signals:
@@ -67,7 +70,7 @@ protected:
 private:
     void Show_Status();
 
-    Document& document_;
+    const Document& document_;
     ScreenText& text_;
     Bytes original_; // the ZX81's own set, for the count of changed characters; empty if unread
     std::unique_ptr<clsCDEx> dialog_;

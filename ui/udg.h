@@ -1,23 +1,27 @@
 #pragma once
 
 #include "model/charmap.h"
-#include "ui/char_edits.h"
+#include "ui/close_guard.h"
 #include "ui/document.h"
+#include "ui/edit_commands.h"
 #include "ui/export_commands.h"
 #include "ui/file_commands.h"
+#include "ui/grid_pen.h"
+#include "ui/message_sink.h"
+#include "ui/outcome.h"
 
 #include <QString>
 #include <QWidget>
 
-#include <functional>
+#include <filesystem>
 #include <memory>
 
 class QLabel;
-class QMenu;
 class QScrollBar;
 
 namespace tavrin {
 
+class CellCursor;
 class CommandBar;
 class EditorActions;
 class GridView;
@@ -25,44 +29,32 @@ class Picker;
 class Preview;
 class RowCaptions;
 class ScreenLink;
-class Shape;
 
 inline constexpr char kWindowCaption[] = "Tavrin factory. v102";
 
-// The editor window. It wires the views to the document, whose map its owner keeps and which
-// must outlive it; the views only show that state and report the user's clicks and keys.
+// The editor window: its layout, and the wiring of its views and commands to the document it
+// owns. The views follow the document by themselves and report the user's clicks and keys; the
+// window's event procedures stay here as thin named steps.
 class UDG : public QWidget {
     Q_OBJECT
 public:
-    // Toolbar2 positions (1-based) that carry a command; 4, 7, 9 and 13 are gaps.
-    enum Command {
-        kNew = 1,
-        kOpen = 2,
-        kSave = 3,
-        kCopy = 5,
-        kPaste = 6,
-        kDel = 8,
-        kInv = 10,
-        kSh = 11,
-        kSv = 12,
-        kTxt = 14,
-        kRem = 15,
-    };
-
-    // state.CharMap must already hold the default map; it is the saved state to begin with.
-    explicit UDG(ModMain& state, QWidget* parent = nullptr);
+    // map (at least kMapSize bytes) is the saved state to begin with.
+    explicit UDG(Bytes map, QWidget* parent = nullptr);
     ~UDG() override;
 
+    // Where the data files (the ZX81's own set, the loader template) are looked up from: the
+    // executable's folder unless told otherwise.
+    void Set_App_Dir(std::filesystem::path app_dir) { app_dir_ = std::move(app_dir); }
+
     // Every message the window shows goes through here; a warning box by default.
-    using Message_Sink = std::function<void(const QString& text)>;
     void Set_Message_Sink(Message_Sink sink) { message_sink_ = std::move(sink); }
 
     // What closing with unsaved work asks; a question box by default. Tests answer it.
-    enum class Close_Answer { kSave, kDiscard, kCancel };
-    using Close_Question = std::function<Close_Answer()>;
-    void Set_Close_Question(Close_Question question) { close_question_ = std::move(question); }
+    using Close_Answer = CloseGuard::Answer;
+    void Set_Close_Question(CloseGuard::Question question) {
+        close_guard_.Set_Question(std::move(question));
+    }
 
-    const ModMain& State() const { return state_; }
     Document& Doc() { return document_; }
     EditorActions& Actions() { return *actions_; }
 
@@ -76,7 +68,7 @@ public:
     // that map, which is the saved state with no step before it.
     Status Open_At_Start(const QString& path);
 
-    // Event handlers and the two view procedures.
+    // The event procedures of the window and its controls, and the two view procedures.
     void HScroll1_Scroll();
     void HScroll1_Change();
     void Paint_Char();
@@ -88,41 +80,33 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* e) override;
-    void dragEnterEvent(QDragEnterEvent* e) override;
-    void dropEvent(QDropEvent* e) override;
 
 private:
     void Form_Load();
-    bool Run_File_Command(int index);
-    void Report(const FileCommands::Outcome& outcome);
     void Wire_Actions();
-    void Select(int c);
-    void Stroke_Enter(int index);
-    void Move_Cursor(int dx, int dy);
-    void Show_Menu(QPoint global_position);
-    void Report(const Status& status);
+    void Wire_Views();
+    void Report(const Outcome& outcome);
 
-    ModMain& state_;
+    std::filesystem::path app_dir_;
     Document document_;
-    CharEdits edits_;
-    Message_Sink message_sink_;
-    Close_Question close_question_;
+    EditCommands edits_;
     FileCommands file_commands_;
     ExportCommands export_commands_;
+    GridPen pen_;
+    CloseGuard close_guard_;
+    Message_Sink message_sink_;
+    Outcome last_outcome_; // of the last command run, for Toolbar2's refresh
     EditorActions* actions_;
-    std::uint32_t stroke_colour_ = kInk; // what the cells of the stroke under way become
 
-    CommandBar* toolbar2_;
-    GridView* picture1_;
-    Shape* shape1_;
-    Preview* app_;
-    RowCaptions* frame1_;
-    QLabel* label1_;
+    CommandBar* command_bar_;
+    GridView* grid_;
+    Preview* preview_;
+    RowCaptions* row_captions_;
     QLabel* dec_;
     QLabel* hexa_;
-    QScrollBar* hscroll1_;
-    Shape* shape2_;
-    Picker* toolbar1_;
+    QScrollBar* char_scroll_;
+    Picker* picker_;
+    CellCursor* cell_cursor_;
     std::unique_ptr<ScreenLink> screen_link_; // the ZX81 screen window and its F2 action
 };
 
