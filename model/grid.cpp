@@ -1,6 +1,7 @@
 #include "model/grid.h"
 
-#include <cstdio>
+#include <charconv>
+#include <iterator>
 #include <stdexcept>
 
 namespace tavrin {
@@ -19,11 +20,16 @@ void Check_Char_Index(std::size_t map_size, int c) {
                                 std::to_string(map_size) + " bytes");
 }
 
+// Written out by hand: it runs for each row of every character shown, and a formatted print
+// costs more than all the rest of showing it.
 std::string Row_Caption(int r, std::uint8_t b) {
-    char text[16];
-    std::snprintf(text, sizeof text, "B0%d:%02Xh :%u", r, static_cast<unsigned>(b),
-                  static_cast<unsigned>(b));
-    return text;
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    char text[32] = {'B', '0'};
+    char* end = std::to_chars(text + 2, std::end(text), r).ptr;
+    for (char ch : {':', kHex[b >> 4], kHex[b & 0xF], 'h', ' ', ':'})
+        *end++ = ch;
+    end = std::to_chars(end, std::end(text), static_cast<unsigned>(b)).ptr;
+    return std::string(text, end);
 }
 
 // Column col shows bit 7 - col, the digit col + 1 of the row's binary digit string.

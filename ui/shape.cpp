@@ -1,5 +1,6 @@
 #include "ui/shape.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 
 namespace tavrin {
@@ -10,10 +11,12 @@ Shape::Shape(QColor fill, std::optional<QColor> outline, QWidget* parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void Shape::paintEvent(QPaintEvent*) {
+// Only what was exposed: a thumbnail redrawn above repaints a button's worth of grey, and the
+// outline only near the edges, where at a fractional scale it reaches a pixel further in.
+void Shape::paintEvent(QPaintEvent* e) {
     QPainter p(this);
-    p.fillRect(rect(), fill_);
-    if (outline_) {
+    p.fillRect(e->rect(), fill_);
+    if (outline_ && !rect().adjusted(2, 2, -2, -2).contains(e->rect())) {
         p.setPen(*outline_);
         p.drawRect(rect().adjusted(0, 0, -1, -1));
     }

@@ -13,7 +13,7 @@ public:
     Shape(QColor fill, std::optional<QColor> outline, QWidget* parent);
 
 protected:
-    void paintEvent(QPaintEvent*) override;
+    void paintEvent(QPaintEvent* e) override;
 
 private:
     QColor fill_;
