@@ -200,6 +200,23 @@ TEST_F(UdgTest, WindowAndControlsStandWhereTheLayoutPutsThem) {
     EXPECT_TRUE(udg->findChild<QLabel*>("dec")->font().bold());
 }
 
+// The captions are drawn by hand, for speed: each must look exactly as a plain label of its
+// font, size and text.
+TEST_F(UdgTest, RowCaptionsLookAsPlainLabelsDo) {
+    for (int c : {0, 38, 63}) {
+        Select(c);
+        for (int r = 0; r < 8; ++r) {
+            auto* caption = udg->findChild<QLabel*>(QStringLiteral("pokes(%1)").arg(r));
+            QLabel plain(caption->text());
+            plain.setFont(caption->font());
+            plain.resize(caption->size());
+            plain.setAutoFillBackground(true);
+            EXPECT_EQ(caption->grab().toImage(), plain.grab().toImage())
+                << caption->text().toStdString();
+        }
+    }
+}
+
 TEST_F(UdgTest, ScrollBarSelectsTheCharacter) {
     struct Case {
         int from;
