@@ -178,17 +178,21 @@ void Clean_Up_On_Signals() {
 
 constexpr std::string_view kStandardStream = "-";
 
-// --map: a file, or standard input for "-"; a raw map or a picture of one.
-Status Read_Map(ModMain& state, const fs::path& map) {
+// --map: a file, or standard input for "-", read as the editor's OPEN reads it.
+Map_Read Read_Map(ModMain& state, const fs::path& map, const Map_Source_Options& options) {
     if (map != kStandardStream)
-        return Open_Map_Source(map, state.CharMap);
+        return Open_Map_Source(map, state.CharMap, options);
     // One byte past the limit tells a picture that is too large from one that just fits.
     Bytes bytes;
     if (Status read = Read_Fd(STDIN_FILENO, "standard input", bytes, kMaxMapSourceBytes + 1); !read)
-        return read;
-    if (Status filled = Read_Map_Source(bytes, state.CharMap); !filled)
-        return Status::Failure("Cannot read standard input: " + filled.error());
-    return Status::Ok();
+        return {Map_Read_Kind::Failed, std::move(read)};
+    return Read_Map_Source(bytes, {}, state.CharMap, options);
+}
+
+// The files we install are never read from a FIFO or a device, which could keep us waiting or
+// feed us without end; a file the user names may be one, as filters take them.
+Read_Options Read_Given(const std::optional<fs::path>& given) {
+    return {.ordinary_only = !given};
 }
 
 // The options of asm, c, png and wav, checked before anything is read: a bad value is a usage
@@ -276,13 +280,14 @@ int Run(const std::vector<std::string_view>& args) {
     if (Status status = Load_Original(state); !status)
         return File_Failure(status);
     if (options.map) {
-        if (Status status = Read_Map(state, *options.map); !status)
-            return File_Failure(status);
+        if (Map_Read read = Read_Map(state, *options.map, {}); !read)
+            return File_Failure(read.status);
     }
 
     Bytes bytes;
     if (options.format) {
         export_options.template_path = options.template_path.value_or(Loader_Template_Path(state));
+        export_options.template_read = Read_Given(options.template_path);
         // Standard output has no name to give the program on tape.
         const fs::path named = *options.output == kStandardStream ? fs::path() : *options.output;
         if (Status made =
@@ -295,7 +300,9 @@ int Run(const std::vector<std::string_view>& args) {
     } else {
         Bytes tmpl;
         const fs::path template_path = options.template_path.value_or(Loader_Template_Path(state));
-        if (Status status = Read_Loader_Template(template_path, tmpl); !status)
+        if (Status status =
+                Read_Loader_Template(template_path, tmpl, Read_Given(options.template_path));
+            !status)
             return File_Failure(status);
         if (Status status = Loader_Bytes(tmpl, state.CharMap, bytes); !status)
             return File_Failure(status);

@@ -75,13 +75,6 @@ struct Write_Options {
 Status Write_File(const std::filesystem::path& path, std::span<const std::uint8_t> data,
                   const Write_Options& options = {});
 
-// The name the callers know Write_File by.
-inline Status Write_File_Atomic(const std::filesystem::path& path,
-                                std::span<const std::uint8_t> data,
-                                const Write_Options& options = {}) {
-    return Write_File(path, data, options);
-}
-
 // Writes all of data to a descriptor that is already open (the exporter's standard output); what
 // names it in messages.
 Status Write_Fd(int fd, const std::string& what, std::span<const std::uint8_t> data);
