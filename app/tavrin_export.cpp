@@ -314,6 +314,7 @@ int Run(const std::vector<std::string_view>& args) {
 } // namespace
 
 int main(int argc, char** argv) {
+    std::signal(SIGXFSZ, SIG_IGN); // past `ulimit -f` a write fails, and is cleaned up, instead
     Clean_Up_On_Signals();
     const std::vector<std::string_view> args(argv + 1, argv + argc);
     return Close_Standard_Output(Run(args));
