@@ -110,6 +110,7 @@ void Tell(QMessageBox::Icon icon, const tavrin::Status& status, QWidget* parent)
 
 int main(int argc, char* argv[]) {
     std::signal(SIGXFSZ, SIG_IGN); // past `ulimit -f` a write fails with a message instead
+    std::signal(SIGPIPE, SIG_IGN); // so does a write to a FIFO whose reader has gone
     QCoreApplication::setApplicationName(QStringLiteral("tavrin-factory"));
     QCoreApplication::setApplicationVersion(QStringLiteral(TAVRIN_VERSION));
     // Lets the desktop match the window with its menu entry and icon.

@@ -14,10 +14,13 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <fcntl.h>
+
 #include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -441,4 +444,69 @@ TEST(Cli, SigtermDuringAWriteLeavesNoTemporaryFile) {
     }
     close(watch);
     EXPECT_TRUE(caught) << "the temporary file was always gone before the exporter stopped";
+}
+
+// Past `ulimit -f`, a write fails with a message instead of the exporter being killed by SIGXFSZ:
+// no temporary file is left, and a file written in place is said to be possibly incomplete.
+TEST(Cli, AWritePastTheFileSizeLimitFailsAndCleansUp) {
+    TempDir dir;
+    Write_Bytes(dir / "linked.txt", Pattern(700));
+    fs::create_hard_link(dir / "linked.txt", dir / "other.txt"); // two names: written in place
+    const std::pair<const char*, const char*> cases[] = {
+        {"new.txt", nullptr},
+        {"linked.txt", "it was being written in place and may now be incomplete"}};
+    for (const auto& [name, in_place] : cases) {
+        SCOPED_TRACE(name);
+        // 4 blocks: 2 or 4 KiB, whatever the shell's unit; the listing is 12 KB.
+        const auto run =
+            Run_Program("/bin/sh", {"-c", "ulimit -f 4 && exec \"$0\" \"$@\"", kExporter.string(),
+                                    "listing", (dir / name).string()});
+        EXPECT_EQ(run.status, 1) << run.err;
+        EXPECT_NE(run.err.find((dir / name).string() + "\": File too large"), std::string::npos)
+            << run.err;
+        if (in_place) {
+            EXPECT_NE(run.err.find(in_place), std::string::npos) << run.err;
+        }
+    }
+    EXPECT_EQ(Names_In(dir.path()), (std::vector<std::string>{"linked.txt", "other.txt"}));
+}
+
+// The files we install are read only as ordinary files, never waited for: a default loader
+// template that is a FIFO is refused at once, as a default map that is one is. A template the
+// user names may be a FIFO, read as filters read one.
+TEST(Cli, DefaultFilesAreNeverReadFromAFifoWhileTheUsersMayBe) {
+    TempDir dir;
+    fs::create_directories(dir / "bin" / "DATAS");
+    const fs::path exporter = dir / "bin" / "tavrin-export";
+    fs::copy_file(kExporter, exporter);
+    fs::copy_file(test::Datas_Dir() / "ZX_Original.Chr", dir / "bin" / "DATAS" / "ZX_Original.Chr");
+    const fs::path fifo = dir / "bin" / "DATAS" / "Blank-LOADER.BIN";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    const auto tmpl = Read_Bytes(test::Datas_Dir() / "Blank-LOADER.BIN");
+    // Should the exporter open the FIFO, it gets the template and succeeds; otherwise, once the
+    // exporter has ended, a reader lets the writer put the template in the pipe and end.
+    const auto feed = [&] {
+        return std::async(std::launch::async, [&] { Write_Bytes(fifo, tmpl); });
+    };
+    const auto let_go = [&](std::future<void>& writer) {
+        const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        writer.get();
+        close(reader);
+    };
+    for (const char* command : {"loader", "wav"}) {
+        SCOPED_TRACE(command);
+        auto writer = feed();
+        const auto run = Run_Program(exporter, {command, (dir / "out").string()});
+        let_go(writer);
+        EXPECT_EQ(run.status, 1) << run.err;
+        EXPECT_NE(run.err.find(fifo.string() + "\": it is a FIFO, not an ordinary file"),
+                  std::string::npos)
+            << run.err;
+        EXPECT_FALSE(fs::exists(dir / "out"));
+    }
+    auto writer = feed();
+    const auto run = Run_Program(exporter, {"loader", "--template", fifo.string(), "-"});
+    let_go(writer);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(As_Bytes(run.out), Loader_Bytes_For(Default_Map()));
 }
