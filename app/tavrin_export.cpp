@@ -49,7 +49,9 @@ constexpr const char* kUsage =
     "\n"
     "  --map FILE        start from the ZX81's own set, then read FILE over it as the\n"
     "                    editor's OPEN does: a raw map, or a PNG picture laid out as png\n"
-    "                    writes it, at any scale; - is standard input\n"
+    "                    writes it, at any scale; - is standard input. Other pictures\n"
+    "                    are refused, and so is a file that looks like text\n"
+    "  --raw             read a --map FILE that looks like text as a raw map all the same\n"
     "  --first-line TEXT number of the first listing line, read as the editor's input\n"
     "                    box reads it (default 8000; -32768..32767)\n"
     "  --template FILE   loader template instead of DATAS/Blank-LOADER.BIN\n"
@@ -98,6 +100,7 @@ private:
 struct Options {
     Command command;
     std::optional<std::string> map;
+    std::optional<std::string> raw;
     std::optional<std::string> template_path;
     std::optional<std::string> first_line;
     std::optional<std::string> label;
@@ -119,6 +122,7 @@ struct OptionRow {
 // kUsage.
 constexpr OptionRow kOptionRows[] = {
     {"map", kValue, kEveryCommand, &Options::map},
+    {"raw", kFlag, kEveryCommand, &Options::raw},
     {"first-line", kValue, "listing", &Options::first_line},
     {"template", kValue, {"loader", &FormatInfo::takes_template}, &Options::template_path},
     {"label", kValue, &FormatInfo::takes_label, &Options::label},
@@ -345,7 +349,12 @@ int Run(int argc, char** argv) {
     if (Status status = Load_Original(state); !status)
         return File_Failure(status);
     if (options.map) {
-        if (Map_Read read = Read_Map(state, *options.map, {}); !read)
+        const Map_Read read =
+            Read_Map(state, *options.map, {.allow_text = options.raw.has_value()});
+        if (read.kind == Map_Read_Kind::Text)
+            return File_Failure(Status::Failure(
+                read.status.error() + "; give --raw to read it as raw bytes all the same"));
+        if (!read)
             return File_Failure(read.status);
     }
 

@@ -577,3 +577,43 @@ TEST(Cli, DefaultFilesAreNeverReadFromAFifoWhileTheUsersMayBe) {
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(As_Bytes(run.out), Loader_Bytes_For(Default_Map()));
 }
+
+// --map takes what OPEN takes: our own C export given back is text, read only with --raw, and a
+// picture in another format than PNG is refused, --raw or not.
+TEST(Cli, AMapThatLooksLikeTextIsReadOnlyWithRaw) {
+    TempDir dir;
+    const std::string source = (dir / "set.c").string(), gif = (dir / "set.gif").string();
+    ASSERT_EQ(Run_Program(kExporter, {"c", source}).status, 0);
+    const auto text = Read_Bytes(source);
+    const std::vector<std::uint8_t> head(text.begin(), text.begin() + 512);
+    auto picture = Pattern(600);
+    std::ranges::copy(std::string_view("GIF89a"), picture.begin());
+    Write_Bytes(gif, picture);
+    const std::string piped(text.begin(), text.end());
+    struct Case {
+        std::vector<std::string> args; // OUTPUT is standard output
+        std::string input;
+        const char* error; // nullptr: the first 512 bytes of the text are the map
+    };
+    const char* const kAsText = "looks like a text file, not a character map; give --raw";
+    const Case cases[] = {
+        {{"bin", "--map", source, "-"}, "", kAsText},
+        {{"bin", "--map", "-", "-"}, piped, kAsText},
+        {{"bin", "--raw", "--map", source, "-"}, "", nullptr},
+        {{"bin", "--map=-", "--raw", "-"}, piped, nullptr},
+        {{"bin", "--map", gif, "--raw", "-"}, "", "only PNG pictures can be read; save it as PNG"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        const auto run = Run_Program(kExporter, c.args, {.input = c.input});
+        if (c.error) {
+            EXPECT_EQ(run.status, 1);
+            EXPECT_NE(run.err.find(c.error), std::string::npos) << run.err;
+            EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+            EXPECT_EQ(run.out, "");
+        } else {
+            EXPECT_EQ(run.status, 0) << run.err;
+            EXPECT_EQ(As_Bytes(run.out), head);
+        }
+    }
+}
