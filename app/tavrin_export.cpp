@@ -57,8 +57,8 @@ constexpr const char* kUsage =
     "                    (default charset)\n"
     "  --scale N         screen pixels a side for each pixel of the set, 1 to 16\n"
     "                    (default 4)\n"
-    "  --name NAME       program name on tape (default: OUTPUT's name in ZX81\n"
-    "                    characters, or CHARSET)\n"
+    "  --name NAME       program name on tape (default: OUTPUT's name without its\n"
+    "                    extension, in ZX81 characters; CHARSET when nothing is left)\n"
     "  -h, --help        show this help and exit\n"
     "  -V, --version     show the version and exit\n";
 
