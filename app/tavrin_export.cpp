@@ -49,7 +49,7 @@ constexpr const char* kUsage =
     "\n"
     "  --map FILE        start from the ZX81's own set, then read FILE over it as the\n"
     "                    editor's OPEN does: a raw map, or a PNG picture laid out as png\n"
-    "                    writes it, at any scale; - is standard input\n"
+    "                    writes it, at any scale up to 64; - is standard input\n"
     "  --first-line TEXT number of the first listing line, read as the editor's input\n"
     "                    box reads it (default 8000; -32768..32767)\n"
     "  --template FILE   loader template instead of DATAS/Blank-LOADER.BIN\n"
