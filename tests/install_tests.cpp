@@ -255,8 +255,8 @@ TEST_F(Installed, TheManualPagesRenderWithoutWarningsAndNameTheirProgram) {
     }
 }
 
-// mandoc's lint is stricter than man's warnings: style too (a missing date, a line over 80
-// bytes in the source, a macro out of place).
+// mandoc's lint goes further than man's warnings: a missing date, a source line over 80 bytes,
+// a macro out of place.
 TEST_F(Installed, TheManualPagesPassMandocsLint) {
     const std::optional<fs::path> mandoc = Checker(MANDOC_EXE);
     if (!mandoc)
@@ -325,8 +325,9 @@ TEST_F(Installed, TheDebianPackageHoldsWhatIsInstalledAndDependsOnTheLibrariesUs
     EXPECT_EQ(packaged, Installed_Files());
 }
 
-// What a Debian packager checks first: no error and no warning (its "I:" notes are allowed:
-// the French tooltip's "complet" and two messages side by side read as misspellings).
+// What a Debian packager checks first: no error and no warning. Its "I:" notes are allowed:
+// cmake's strip leaves the .comment section, and in the programs' strings a French tooltip's
+// "complet" and two messages side by side ("ofthe") read as misspellings.
 TEST_F(Installed, LintianFindsNoErrorOrWarningInTheDebianPackage) {
     const std::optional<fs::path> lintian = Checker(LINTIAN_EXE);
     if (!lintian)
