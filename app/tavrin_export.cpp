@@ -49,8 +49,8 @@ constexpr const char* kUsage =
     "\n"
     "  --map FILE        start from the ZX81's own set, then read FILE over it as the\n"
     "                    editor's OPEN does: a raw map, or a PNG picture laid out as png\n"
-    "                    writes it, at any scale; - is standard input. Other pictures\n"
-    "                    are refused, and so is a file that looks like text\n"
+    "                    writes it, at any scale up to 64; - is standard input. Other\n"
+    "                    pictures are refused, and so is a file that looks like text\n"
     "  --raw             read a --map FILE that looks like text as a raw map all the same\n"
     "  --first-line TEXT number of the first listing line, read as the editor's input\n"
     "                    box reads it (default 8000; -32768..32767)\n"
@@ -59,8 +59,8 @@ constexpr const char* kUsage =
     "                    (default charset)\n"
     "  --scale N         screen pixels a side for each pixel of the set, 1 to 16\n"
     "                    (default 4)\n"
-    "  --name NAME       program name on tape (default: OUTPUT's name in ZX81\n"
-    "                    characters, or CHARSET)\n"
+    "  --name NAME       program name on tape (default: OUTPUT's name without its\n"
+    "                    extension, in ZX81 characters; CHARSET when nothing is left)\n"
     "  -h, --help        show this help and exit\n"
     "  -V, --version     show the version and exit\n";
 
