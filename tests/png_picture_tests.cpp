@@ -19,6 +19,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tavrin {
@@ -534,12 +535,12 @@ Bytes Claims_2_GiB(const std::string& type) {
 // Chunks of compressed text that inflate to far more than the file: 100 of 1 MiB each.
 Bytes Inflating_Text() {
     const Bytes text(1 << 20, 'a');
-    Bytes packed(compressBound(text.size()));
-    uLongf size = packed.size();
-    EXPECT_EQ(compress(packed.data(), &size, text.data(), text.size()), Z_OK);
-    packed.resize(size);
-    Bytes data = {'C', 'o', 'm', 'm', 'e', 'n', 't', 0, 0};
-    data.insert(data.end(), packed.begin(), packed.end());
+    constexpr std::string_view kKeyword("Comment\0\0", 9); // the keyword, its NUL, method 0
+    Bytes data(kKeyword.size() + compressBound(text.size()));
+    std::ranges::copy(kKeyword, data.begin());
+    uLongf size = data.size() - kKeyword.size();
+    EXPECT_EQ(compress(data.data() + kKeyword.size(), &size, text.data(), text.size()), Z_OK);
+    data.resize(kKeyword.size() + size);
     Bytes chunks;
     for (int i = 0; i < 100; ++i) {
         const Bytes chunk = Chunk("zTXt", data);
