@@ -17,6 +17,7 @@
 // overwrites it on every export, but should the blank template itself be run, the screen keeps
 // readable characters instead of going blank once I points at 2000h.
 
+#include "formats/display_file.h"
 #include "formats/zx81_program.h"
 #include "model/fileio.h"
 
@@ -40,12 +41,6 @@ constexpr std::uint16_t kSlotAddress = 0x4582; // 17794
 constexpr std::uint16_t kSlotSize = 512;
 constexpr std::size_t kSlotOffset = kSlotAddress - kImageStart;
 static_assert(kSlotOffset == 1401, "the editor patches the map in at file offset 1401");
-
-// Display file of a machine with more than 3 1/4 K: a NEWLINE, then 24 lines of 32 spaces each
-// closed by a NEWLINE.
-constexpr int kScreenLines = 24;
-constexpr int kScreenColumns = 32;
-constexpr std::size_t kDisplaySize = 1 + kScreenLines * (kScreenColumns + 1); // 793
 
 void Fail(const std::string& reason) {
     throw std::runtime_error(reason);
@@ -95,12 +90,9 @@ Bytes Build(const Bytes& charset) {
     line3.push_back(kZxQuote);
     Add_Line(program, 3, line3);
 
-    Bytes display(kDisplaySize, kZxSpace);
-    for (int line = 0; line <= kScreenLines; ++line)
-        display[static_cast<std::size_t>(line) * (kScreenColumns + 1)] = kNewline;
-
-    // Auto-run: once LOAD ends, BASIC goes on at line 2.
-    const Bytes file = Program_File(program, display, line2_at);
+    // The display file of a machine with more than 3 1/4 K, all spaces. Auto-run: once LOAD ends,
+    // BASIC goes on at line 2.
+    const Bytes file = Program_File(program, Display_File_Bytes(ScreenCodes{}), line2_at);
 
     // What the editor relies on: the slot at offset 1401, inside line 1, in a file long enough.
     if (line1_at != kProgramStart || kSlotAddress + kSlotSize >= line2_at)
