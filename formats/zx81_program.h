@@ -2,6 +2,7 @@
 
 #include "model/fileio.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
@@ -57,6 +58,7 @@ std::uint16_t Add_Line(Bytes& program, std::uint16_t number, std::span<const std
 // Z80 code, called by USR, that copies the 512 bytes at from to 2000h and sets I to 20h, so that
 // the display takes its character patterns from there; it returns to BASIC with RET.
 Bytes Install_Set_Routine(std::uint16_t from);
+inline constexpr std::size_t kInstallRoutineSize = 16;
 
 // A whole program file: the system variables of a freshly made program (current line: the first;
 // SLOW mode; BASIC goes on at nxtlin once LOAD ends), then program, the BASIC lines from 16509 on,

@@ -3,6 +3,7 @@
 // file), with the codes it cannot show and the files it refuses.
 #include "formats/display_file.h"
 
+#include "formats/show_program.h"
 #include "formats/zx81_program.h"
 #include "tests/support/test_support.h"
 
@@ -139,11 +140,27 @@ TEST(DisplayFile, AProgramFilesDisplayFileIsFoundThroughDFile) {
     EXPECT_EQ(Read_Ok(longer).codes, codes);
 }
 
-TEST(DisplayFile, TheLoaderTemplatesDisplayFileIsBlank) {
-    const ScreenFile screen = Read_Ok(test::Read_Bytes(test::Datas_Dir() / "Blank-LOADER.BIN"));
-    EXPECT_EQ(screen.source, ScreenSource::ProgramFile);
-    EXPECT_EQ(screen.codes, ScreenCodes{});
-    EXPECT_EQ(screen.unshown, 0);
+// The program files we write: REM's loader (a blank screen) and the show program.
+TEST(DisplayFile, OurProgramFilesDisplayFilesAreRead) {
+    const ScreenCodes codes = Random_Screen(11);
+    Bytes show;
+    ASSERT_TRUE(Show_Program_Bytes(test::Random_Bytes(512, 12), codes, show).ok());
+    const struct {
+        const char* what;
+        Bytes file;
+        ScreenCodes codes;
+    } cases[] = {
+        {"loader template", test::Read_Bytes(test::Datas_Dir() / "Blank-LOADER.BIN"), {}},
+        {"show program", show, codes},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ScreenFile screen = Read_Ok(c.file);
+        EXPECT_EQ(screen.source, ScreenSource::ProgramFile);
+        EXPECT_EQ(screen.codes, c.codes);
+        EXPECT_EQ(screen.unshown, 0);
+        EXPECT_FALSE(screen.collapsed);
+    }
 }
 
 TEST(DisplayFile, CodesTheScreenCannotShowAreCountedAndReadAsSpaces) {
