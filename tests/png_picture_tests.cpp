@@ -1,5 +1,6 @@
-// The set as a PNG picture: written, decoded here with libpng and compared pixel by pixel; and
-// read back from pictures of every colour type, depth and scale, made here with libpng.
+// The set and the ZX81 screen as PNG pictures: written, decoded here with libpng and compared
+// pixel by pixel; and the set read back from pictures of every colour type, depth and scale,
+// made here with libpng.
 #include "formats/png_picture.h"
 
 #include "tests/support/test_support.h"
@@ -102,6 +103,46 @@ TEST(PngBytes, PutsEachCharacterInItsCell) {
         EXPECT_EQ(at(x, 17), 0) << x;
     EXPECT_EQ(at(54, 17), 255);
     EXPECT_EQ(at(48, 16), 255) << "the top row of A is blank";
+}
+
+// The screen's picture against the ZX81's own rule: a cell shows character code & 3Fh of the
+// map, in inverse when bit 7 of its code is set.
+TEST(ScreenPngBytes, IsAOneBitGreyPictureOfTheScreenAtEachScale) {
+    const Map map = test::Random_Bytes(512, 13);
+    const Map random = test::Random_Bytes(kScreenCells, 14);
+    ScreenCodes codes{};
+    std::ranges::transform(random, codes.begin(), [](std::uint8_t b) { return b & 0xBF; });
+    for (int scale : {1, 2, 4}) {
+        SCOPED_TRACE("scale " + std::to_string(scale));
+        Bytes png;
+        ASSERT_TRUE(Screen_Png_Bytes(map, codes, scale, png).ok());
+        const Ihdr header = Header_Of(png);
+        EXPECT_EQ(header.width, 256u * scale);
+        EXPECT_EQ(header.height, 192u * scale);
+        EXPECT_EQ(header.bit_depth, 1);
+        EXPECT_EQ(header.colour_type, PNG_COLOR_TYPE_GRAY);
+        const std::vector<std::uint8_t> pixels = Grey_Pixels(png);
+        ASSERT_EQ(pixels.size(), std::size_t{header.width} * header.height);
+        int wrong = 0;
+        for (std::uint32_t y = 0; y < header.height; ++y)
+            for (std::uint32_t x = 0; x < header.width; ++x) {
+                const std::uint32_t px = x / scale, py = y / scale;
+                const std::uint8_t code = codes[py / 8 * 32 + px / 8];
+                const bool set = map[(code & 0x3Fu) * 8 + py % 8] & (0x80 >> (px % 8));
+                const bool ink = set != ((code & 0x80) != 0);
+                if (pixels[y * header.width + x] != (ink ? 0 : 255) && ++wrong <= 5)
+                    ADD_FAILURE() << "pixel " << x << "," << y << " should be "
+                                  << (ink ? "ink" : "paper");
+            }
+        EXPECT_EQ(wrong, 0);
+    }
+
+    const Bytes before = {1, 2, 3};
+    Bytes out = before;
+    EXPECT_FALSE(Screen_Png_Bytes(map, codes, 0, out).ok());
+    EXPECT_FALSE(Screen_Png_Bytes(map, codes, 17, out).ok());
+    EXPECT_FALSE(Screen_Png_Bytes(Map(511, 0), codes, 1, out).ok());
+    EXPECT_EQ(out, before);
 }
 
 TEST(PngBytes, RefusesABadScaleOrAShortMap) {
