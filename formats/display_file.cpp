@@ -163,9 +163,9 @@ Bytes Display_File_Bytes(const ScreenCodes& codes) {
     return bytes;
 }
 
-Status Read_Screen(std::span<const std::uint8_t> bytes, ScreenFile& out) {
+Status Read_Screen(std::span<const std::uint8_t> bytes, ScreenFile& out, std::string_view what) {
     if (std::string fault = Decode(bytes, out); !fault.empty())
-        return Status::Failure("Cannot read the screen: " + fault);
+        return Status::Failure("Cannot read " + std::string(what) + ": " + fault);
     return Status::Ok();
 }
 

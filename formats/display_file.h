@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <span>
 #include <string>
+#include <string_view>
 
 namespace tavrin {
 
@@ -39,7 +40,9 @@ struct ScreenFile {
 // through D_FILE and checked against the file's length and its other system variables. A code
 // the screen cannot show (64-127 but a row's ending 76h, 192-255) is counted in unshown and read as
 // a space. Bytes in none of these layouts are refused with the reason, and out stays as it was.
-Status Read_Screen(std::span<const std::uint8_t> bytes, ScreenFile& out);
+// what names the bytes in the message ("Cannot read <what>: ...").
+Status Read_Screen(std::span<const std::uint8_t> bytes, ScreenFile& out,
+                   std::string_view what = "the screen");
 
 // Reads the file at path (at most kReadLimit bytes) as Read_Screen does; a failure names the file
 // and leaves out as it was.

@@ -13,12 +13,13 @@ namespace tavrin {
 namespace {
 
 constexpr std::array<ScreenFormatInfo, 6> kFormats = {{
-    {ScreenFormat::DisplayFile, "d81", ".d81", "ZX81 display file (*.d81)", false, false, false},
-    {ScreenFormat::Program, "show", ".p", "ZX81 program file (*.p)", false, false, false},
-    {ScreenFormat::Wav, "wav", ".wav", "ZX81 tape sound (*.wav)", false, false, true},
-    {ScreenFormat::Asm, "asm", ".asm", "Assembler source (*.asm)", true, false, false},
-    {ScreenFormat::C, "c", ".c", "C source (*.c)", true, false, false},
-    {ScreenFormat::Png, "png", ".png", "PNG picture (*.png)", false, true, false},
+    {ScreenFormat::DisplayFile, "d81", ".d81", "ZX81 display file (*.d81)", false, false, false,
+     false},
+    {ScreenFormat::Program, "show", ".p", "ZX81 program file (*.p)", true, false, false, false},
+    {ScreenFormat::Wav, "wav", ".wav", "ZX81 tape sound (*.wav)", true, false, false, true},
+    {ScreenFormat::Asm, "asm", ".asm", "Assembler source (*.asm)", true, true, false, false},
+    {ScreenFormat::C, "c", ".c", "C source (*.c)", true, true, false, false},
+    {ScreenFormat::Png, "png", ".png", "PNG picture (*.png)", true, false, true, false},
 }};
 
 Status Source(SourceLanguage language, std::span<const std::uint8_t> map, const ScreenCodes& codes,

@@ -31,6 +31,7 @@ struct ScreenFormatInfo {
     std::string_view name;      // the command line's word: "show"
     std::string_view extension; // given to a file name without one: ".p"
     std::string_view filter;    // for a file dialog: "ZX81 program file (*.p)"
+    bool takes_map;             // drawn in the set, or written beside it (asm, c)
     bool takes_label;           // asm, c: the symbol of the display file
     bool takes_scale;           // png: pixels a ZX81 pixel
     bool takes_name;            // wav: the program name on tape
