@@ -22,7 +22,7 @@ std::string Row_Name(int row) {
 // Reads a display file from the start of bytes. Returns why bytes do not start with one, or an
 // empty text with out filled.
 std::string Parse_Display(std::span<const std::uint8_t> bytes, Parsed& out) {
-    if (bytes.empty() || bytes[0] != kNewline)
+    if (bytes.empty() || bytes[0] != kZxNewline)
         return "it does not start with 76h";
     Parsed parsed;
     std::size_t at = 1;
@@ -32,7 +32,7 @@ std::string Parse_Display(std::span<const std::uint8_t> bytes, Parsed& out) {
             if (at == bytes.size())
                 return Row_Name(row) + " has no 76h at its end";
             const std::uint8_t code = bytes[at++];
-            if (code == kNewline)
+            if (code == kZxNewline)
                 break;
             if (column == kScreenColumns)
                 return Row_Name(row) + " holds more than " + std::to_string(kScreenColumns) +
@@ -81,7 +81,7 @@ std::string Program_Display(std::span<const std::uint8_t> bytes, Parsed& out) {
     if (d_file < kProgramStart || d_file >= vars || vars >= e_line)
         return "its D_FILE (" + Hex(d_file) + "), VARS (" + Hex(vars) + ") and E_LINE (" +
                Hex(e_line) + ") are not in the ZX81's order: program, display file, variables";
-    if (bytes[e_line - kImageStart - 1] != kVariablesEnd)
+    if (bytes[e_line - kImageStart - 1] != kZxVariablesEnd)
         return "its variables do not end with 80h just before E_LINE (" + Hex(e_line) + ")";
     const auto display = bytes.subspan(d_file - kImageStart, vars - d_file);
     Parsed parsed;
@@ -115,7 +115,7 @@ std::string Decode(std::span<const std::uint8_t> bytes, ScreenFile& out) {
         }
     }
     std::string display_fault;
-    if (bytes[0] == kNewline) {
+    if (bytes[0] == kZxNewline) {
         display_fault = Parse_Display(bytes, parsed);
         if (display_fault.empty() && parsed.length != bytes.size())
             display_fault = "it goes on for " + std::to_string(bytes.size() - parsed.length) +
@@ -151,14 +151,14 @@ std::string Decode(std::span<const std::uint8_t> bytes, ScreenFile& out) {
 Bytes Display_File_Bytes(const ScreenCodes& codes) {
     Bytes bytes;
     bytes.reserve(kDisplayFileSize);
-    bytes.push_back(kNewline);
+    bytes.push_back(kZxNewline);
     for (int row = 0; row < kScreenRows; ++row) {
         for (int column = 0; column < kScreenColumns; ++column) {
             const std::uint8_t code =
                 codes[static_cast<std::size_t>(row * kScreenColumns + column)];
             bytes.push_back(Is_Screen_Code(code) ? code : kZxSpace);
         }
-        bytes.push_back(kNewline);
+        bytes.push_back(kZxNewline);
     }
     return bytes;
 }

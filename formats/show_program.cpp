@@ -19,27 +19,27 @@ Bytes Build(std::span<const std::uint8_t> map, const ScreenCodes& codes) {
 
     // 1 REM <routine> <set>: the routine starts at 16514 and copies the set that follows it.
     constexpr auto set_address = static_cast<std::uint16_t>(kUsrAddress + kInstallRoutineSize);
-    Bytes line1 = {kRem};
+    Bytes line1 = {kZxRem};
     const Bytes install = Install_Set_Routine(set_address);
     line1.insert(line1.end(), install.begin(), install.end());
     line1.insert(line1.end(), map.begin(), map.begin() + kMapSize);
     Add_Line(program, 1, line1);
 
     // 2 RAND USR 16514: runs the routine.
-    Bytes line2 = {kRand, kUsr};
+    Bytes line2 = {kZxRand, kZxUsr};
     const Bytes usr = Zx_Number(kUsrAddress);
     line2.insert(line2.end(), usr.begin(), usr.end());
     const std::uint16_t line2_at = Add_Line(program, 2, line2);
 
     // 3 PAUSE 40000: shows the display file, untouched, until a key is pressed.
-    Bytes line3 = {kPause};
+    Bytes line3 = {kZxPause};
     const Bytes frames = Zx_Number(kPauseFrames);
     line3.insert(line3.end(), frames.begin(), frames.end());
     Add_Line(program, 3, line3);
 
     // 4 POKE 16437,255: the ZX81 manual's cure for PAUSE, which can leave FRAMES' top bit clear
     // when a key ends it. Then the program ends, and the ZX81 prints its report.
-    Bytes line4 = {kPoke};
+    Bytes line4 = {kZxPoke};
     const Bytes address = Zx_Number(kFramesHigh);
     const Bytes value = Zx_Number(255);
     line4.insert(line4.end(), address.begin(), address.end());

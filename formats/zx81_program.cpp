@@ -22,8 +22,8 @@ public:
     }
     void Word(std::uint16_t address, std::uint16_t value) {
         At(address);
-        bytes_.push_back(Low(value));
-        bytes_.push_back(High(value));
+        bytes_.push_back(Low_Byte(value));
+        bytes_.push_back(High_Byte(value));
     }
     void Block(std::uint16_t address, std::span<const std::uint8_t> block) {
         At(address);
@@ -50,7 +50,7 @@ Bytes Zx_Number(std::uint32_t value) {
     Bytes codes;
     for (char digit : std::to_string(value))
         codes.push_back(static_cast<std::uint8_t>(0x1C + (digit - '0'))); // 0-9: 1Ch-25h
-    codes.push_back(kNumberMark);
+    codes.push_back(kZxNumberMark);
     if (value == 0) {
         codes.insert(codes.end(), 5, 0);
         return codes;
@@ -66,9 +66,10 @@ Bytes Zx_Number(std::uint32_t value) {
 std::uint16_t Add_Line(Bytes& program, std::uint16_t number, std::span<const std::uint8_t> codes) {
     const auto address = static_cast<std::uint16_t>(kProgramStart + program.size());
     const auto length = static_cast<std::uint16_t>(codes.size() + 1);
-    program.insert(program.end(), {High(number), Low(number), Low(length), High(length)});
+    program.insert(program.end(),
+                   {High_Byte(number), Low_Byte(number), Low_Byte(length), High_Byte(length)});
     program.insert(program.end(), codes.begin(), codes.end());
-    program.push_back(kNewline);
+    program.push_back(kZxNewline);
     return address;
 }
 
@@ -77,13 +78,13 @@ Bytes Install_Set_Routine(std::uint16_t from) {
     constexpr std::uint16_t kSetSize = 512;
     // clang-format off
     return {
-        0x21, Low(from), High(from),             // LD HL,from   the set in the program
-        0x11, Low(kCharTable), High(kCharTable), // LD DE,2000h  to the RAM character table
-        0x01, Low(kSetSize), High(kSetSize),     // LD BC,0200h  512 bytes
-        0xED, 0xB0,                              // LDIR
-        0x3E, High(kCharTable),                  // LD A,20h
-        0xED, 0x47,                              // LD I,A       display patterns from 2000h
-        0xC9,                                    // RET          back to BASIC
+        0x21, Low_Byte(from), High_Byte(from),             // LD HL,from   the set
+        0x11, Low_Byte(kCharTable), High_Byte(kCharTable), // LD DE,2000h  the RAM character table
+        0x01, Low_Byte(kSetSize), High_Byte(kSetSize),     // LD BC,0200h  512 bytes
+        0xED, 0xB0,                                        // LDIR
+        0x3E, High_Byte(kCharTable),                       // LD A,20h
+        0xED, 0x47,                                        // LD I,A       patterns from 2000h
+        0xC9,                                              // RET          back to BASIC
     };
     // clang-format on
 }
@@ -130,14 +131,14 @@ Bytes Program_File(std::span<const std::uint8_t> program, std::span<const std::u
     image.Byte(0x403A, 24);     // and line 24: the top left corner
     image.Byte(0x403B, 0x40);   // CDFLAG: SLOW mode
     Bytes printer_buffer(kColumns, kZxSpace);
-    printer_buffer.push_back(kNewline);
+    printer_buffer.push_back(kZxNewline);
     image.Block(0x403C, printer_buffer); // PRBUFF
     image.Block(0x405D, Bytes(30, 0));   // MEMBOT
     image.Block(0x407B, Bytes(2, 0));    // spare bytes
 
     image.Block(kProgramStart, program);
     image.Block(d_file, display);
-    image.Byte(vars, kVariablesEnd);
+    image.Byte(vars, kZxVariablesEnd);
     image.At(e_line); // where the file ends
     return image.Take();
 }

@@ -25,23 +25,23 @@ inline constexpr std::uint16_t kELineAddress = 0x4014;
 inline constexpr std::uint16_t kNxtlinAddress = 0x4029;
 
 // ZX81 codes a program is made of.
-inline constexpr std::uint8_t kNewline = 0x76;    // ends a BASIC line and a display row
-inline constexpr std::uint8_t kNumberMark = 0x7E; // the 5-byte value of a number follows
-inline constexpr std::uint8_t kVariablesEnd = 0x80;
+inline constexpr std::uint8_t kZxNewline = 0x76;    // ends a BASIC line and a display row
+inline constexpr std::uint8_t kZxNumberMark = 0x7E; // the 5-byte value of a number follows
+inline constexpr std::uint8_t kZxVariablesEnd = 0x80;
 inline constexpr std::uint8_t kZxSpace = 0x00;
 inline constexpr std::uint8_t kZxQuote = 0x0B;
 inline constexpr std::uint8_t kZxComma = 0x1A;
-inline constexpr std::uint8_t kUsr = 0xD4;
-inline constexpr std::uint8_t kRem = 0xEA;
-inline constexpr std::uint8_t kPause = 0xF2;
-inline constexpr std::uint8_t kPoke = 0xF4;
-inline constexpr std::uint8_t kPrint = 0xF5;
-inline constexpr std::uint8_t kRand = 0xF9;
+inline constexpr std::uint8_t kZxUsr = 0xD4;
+inline constexpr std::uint8_t kZxRem = 0xEA;
+inline constexpr std::uint8_t kZxPause = 0xF2;
+inline constexpr std::uint8_t kZxPoke = 0xF4;
+inline constexpr std::uint8_t kZxPrint = 0xF5;
+inline constexpr std::uint8_t kZxRand = 0xF9;
 
-constexpr std::uint8_t Low(std::uint16_t word) {
+constexpr std::uint8_t Low_Byte(std::uint16_t word) {
     return static_cast<std::uint8_t>(word & 0xFF);
 }
-constexpr std::uint8_t High(std::uint16_t word) {
+constexpr std::uint8_t High_Byte(std::uint16_t word) {
     return static_cast<std::uint8_t>(word >> 8);
 }
 

@@ -35,10 +35,10 @@ ScreenFile Read_Ok(const Bytes& bytes) {
 
 // A display file from rows given as codes; each row ends with 76h, so a short row is collapsed.
 Bytes Display_Of(const std::vector<Bytes>& rows) {
-    Bytes bytes = {kNewline};
+    Bytes bytes = {kZxNewline};
     for (const Bytes& row : rows) {
         bytes.insert(bytes.end(), row.begin(), row.end());
-        bytes.push_back(kNewline);
+        bytes.push_back(kZxNewline);
     }
     return bytes;
 }
@@ -50,7 +50,7 @@ TEST(DisplayFile, RandomScreensGoRoundTheDisplayFile) {
         const Bytes file = Display_File_Bytes(codes);
         ASSERT_EQ(file.size(), kDisplayFileSize);
         for (std::size_t i = 0; i < file.size(); ++i)
-            ASSERT_EQ(file[i] == kNewline, i % 33 == 0) << "byte " << i;
+            ASSERT_EQ(file[i] == kZxNewline, i % 33 == 0) << "byte " << i;
         const ScreenFile screen = Read_Ok(file);
         EXPECT_EQ(screen.codes, codes);
         EXPECT_EQ(screen.source, ScreenSource::DisplayFile);
@@ -112,7 +112,7 @@ TEST(DisplayFile, RawCodesAreReadRowByRow) {
 // A program file as the ZX81 saves one: a line of BASIC, then the given display file.
 Bytes Program_With(const Bytes& display) {
     Bytes program;
-    const Bytes codes = {kPrint, kZxQuote, 0x26, kZxQuote};
+    const Bytes codes = {kZxPrint, kZxQuote, 0x26, kZxQuote};
     const std::uint16_t line = Add_Line(program, 10, codes);
     return Program_File(program, display, line);
 }
@@ -176,7 +176,7 @@ TEST(DisplayFile, CodesTheScreenCannotShowAreCountedAndReadAsSpaces) {
         raw[static_cast<std::size_t>(cell)] = code;
     }
     // In raw codes no row ends: 76h is one more code the screen cannot show.
-    raw[200] = kNewline;
+    raw[200] = kZxNewline;
     ScreenCodes expected_raw = expected;
     expected_raw[200] = 0;
 

@@ -67,7 +67,7 @@ Bytes Build(const Bytes& charset) {
     // after the REM token; it copies the slot to 2000h and sets I (formats/zx81_program.cpp).
     Bytes program;
 
-    Bytes line1 = {kRem};
+    Bytes line1 = {kZxRem};
     const Bytes routine = Install_Set_Routine(kSlotAddress);
     line1.insert(line1.end(), routine.begin(), routine.end());
     const std::size_t slot_in_line = kSlotAddress - (kProgramStart + 4); // after number, length
@@ -77,12 +77,12 @@ Bytes Build(const Bytes& charset) {
     line1.insert(line1.end(), charset.begin(), charset.end());
     const std::uint16_t line1_at = Add_Line(program, 1, line1);
 
-    Bytes line2 = {kRand, kUsr};
+    Bytes line2 = {kZxRand, kZxUsr};
     const Bytes usr = Zx_Number(kUsrAddress);
     line2.insert(line2.end(), usr.begin(), usr.end());
     const std::uint16_t line2_at = Add_Line(program, 2, line2);
 
-    Bytes line3 = {kPrint, kZxQuote};
+    Bytes line3 = {kZxPrint, kZxQuote};
     const Bytes message = Zx_Text("NEW CHARACTER SET AT " + std::to_string(kCharTable));
     if (message.size() > kScreenColumns)
         Fail("the message does not fit on one screen line");
