@@ -352,10 +352,7 @@ TEST(Cli, ScreenCommandsWriteTheScreenExportersBytes) {
     TempDir dir;
     const auto map = test::Random_Bytes(512, 6);
     Write_Bytes(dir / "map.bin", map);
-    ScreenCodes codes{};
-    const auto random = test::Random_Bytes(kScreenCells, 7);
-    std::transform(random.begin(), random.end(), codes.begin(),
-                   [](std::uint8_t b) { return static_cast<std::uint8_t>(b & 0xBF); });
+    const ScreenCodes codes = test::Random_Screen(7);
     Write_Bytes(dir / "title.d81", Display_File_Bytes(codes));
     Bytes show;
     ASSERT_TRUE(Show_Program_Bytes(Default_Map(), codes, show).ok());

@@ -17,15 +17,9 @@ namespace tavrin {
 namespace {
 
 namespace fs = std::filesystem;
+using test::Random_Screen;
 
 // Random codes the screen can show: bit 6 cleared leaves 0-63 and 128-191.
-ScreenCodes Random_Screen(std::uint32_t seed) {
-    const Bytes bytes = test::Random_Bytes(kScreenCells, seed);
-    ScreenCodes codes{};
-    std::ranges::transform(bytes, codes.begin(), [](std::uint8_t b) { return b & 0xBF; });
-    return codes;
-}
-
 ScreenFile Read_Ok(const Bytes& bytes) {
     ScreenFile screen;
     const Status status = Read_Screen(bytes, screen);

@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <set>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -20,32 +19,34 @@ namespace tavrin {
 namespace {
 
 namespace fs = std::filesystem;
+using test::Random_Screen;
 using test::Read_Bytes;
 using test::TempDir;
 using test::Write_Bytes;
 using Map = std::vector<std::uint8_t>;
 
-ScreenCodes Random_Screen(std::uint32_t seed) {
-    const Bytes bytes = test::Random_Bytes(kScreenCells, seed);
-    ScreenCodes codes{};
-    std::ranges::transform(bytes, codes.begin(), [](std::uint8_t b) { return b & 0xBF; });
-    return codes;
-}
-
-TEST(ScreenExportFormats, EachFormatIsFoundByItsNameAndNamesItsExtensionInItsFilter) {
-    std::set<std::string_view> names, extensions;
-    for (const ScreenFormatInfo& info : Screen_Export_Formats()) {
-        SCOPED_TRACE(info.name);
-        EXPECT_TRUE(names.insert(info.name).second) << "one name, one format";
-        EXPECT_TRUE(extensions.insert(info.extension).second);
-        EXPECT_EQ(Find_Screen_Format(info.name), &info);
-        ASSERT_FALSE(info.extension.empty());
-        EXPECT_EQ(info.extension.front(), '.');
-        EXPECT_NE(info.filter.find("(*" + std::string(info.extension) + ")"), std::string::npos)
-            << info.filter;
+// The formats in the order a user is offered them, each found by its name.
+TEST(ScreenExportFormats, AreTheScreenFileThenItsExportsEachFoundByName) {
+    const std::tuple<std::string_view, ScreenFormat, std::string_view, std::string_view>
+        expected[] = {
+            {"d81", ScreenFormat::DisplayFile, ".d81", "ZX81 display file (*.d81)"},
+            {"show", ScreenFormat::Program, ".p", "ZX81 program file (*.p)"},
+            {"wav", ScreenFormat::Wav, ".wav", "ZX81 tape sound (*.wav)"},
+            {"asm", ScreenFormat::Asm, ".asm", "Assembler source (*.asm)"},
+            {"c", ScreenFormat::C, ".c", "C source (*.c)"},
+            {"png", ScreenFormat::Png, ".png", "PNG picture (*.png)"},
+        };
+    const auto formats = Screen_Export_Formats();
+    ASSERT_EQ(formats.size(), std::size(expected));
+    for (std::size_t k = 0; k < formats.size(); ++k) {
+        const auto& [name, format, extension, filter] = expected[k];
+        SCOPED_TRACE(name);
+        EXPECT_EQ(formats[k].name, name);
+        EXPECT_EQ(Find_Screen_Format(name), &formats[k]);
+        EXPECT_EQ(formats[k].format, format);
+        EXPECT_EQ(formats[k].extension, extension);
+        EXPECT_EQ(formats[k].filter, filter);
     }
-    EXPECT_EQ(names, (std::set<std::string_view>{"d81", "show", "wav", "asm", "c", "png"}));
-    EXPECT_EQ(Screen_Export_Formats().front().filter, "ZX81 display file (*.d81)");
     for (const char* unknown : {"", "D81", "loader", "bin"})
         EXPECT_EQ(Find_Screen_Format(unknown), nullptr) << unknown;
 }

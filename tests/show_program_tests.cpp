@@ -16,13 +16,7 @@ namespace tavrin {
 namespace {
 
 using test::Memory;
-
-ScreenCodes Random_Screen(std::uint32_t seed) {
-    const Bytes bytes = test::Random_Bytes(kScreenCells, seed);
-    ScreenCodes codes{};
-    std::ranges::transform(bytes, codes.begin(), [](std::uint8_t b) { return b & 0xBF; });
-    return codes;
-}
+using test::Random_Screen;
 
 Bytes Span_Of(const Memory& m, unsigned from, unsigned to) {
     return Bytes(m.bytes.begin() + from, m.bytes.begin() + to);

@@ -290,13 +290,8 @@ struct Screen {
 // Random screens, and one holding codes the screen cannot show (written as spaces).
 std::vector<Screen> Screens() {
     std::vector<Screen> screens;
-    for (std::uint32_t seed : {21u, 22u}) {
-        const Map bytes = test::Random_Bytes(kScreenCells, seed);
-        Screen screen{"random screen", {}};
-        std::ranges::transform(bytes, screen.codes.begin(),
-                               [](std::uint8_t b) { return b & 0xBF; });
-        screens.push_back(screen);
-    }
+    for (std::uint32_t seed : {21u, 22u})
+        screens.push_back({"random screen", test::Random_Screen(seed)});
     const Map raw = test::Random_Bytes(kScreenCells, 23);
     Screen odd{"every code", {}};
     std::ranges::copy(raw, odd.codes.begin());
