@@ -365,6 +365,8 @@ std::optional<int> Screen_Options(const Options& options, ScreenExportOptions& o
         std::string set_label;
         if (const auto usage = Label_Option(options.label, kDefaultLabel, set_label))
             return usage;
+        if (Status labels = Check_Labels(set_label, out.label); !labels)
+            return Usage_Error(labels.error());
         out.set_label = set_label;
     }
     if (const auto usage = Scale_Option(options.scale, out.scale))

@@ -76,6 +76,21 @@ Status Screen_Source(SourceLanguage language, const ScreenCodes& codes, std::str
     return Status::Ok();
 }
 
+Status Check_Labels(std::string_view set_label, std::string_view screen_label) {
+    for (std::string_view label : {set_label, screen_label})
+        if (Status check = Check_Label(label); !check)
+            return check;
+    // Both are plain ASCII names by now.
+    if (std::ranges::equal(set_label, screen_label, [](char x, char y) {
+            return std::tolower(static_cast<unsigned char>(x)) ==
+                   std::tolower(static_cast<unsigned char>(y));
+        }))
+        return Status::Failure("Cannot use the labels: the set and the screen cannot both be "
+                               "labelled \"" +
+                               std::string(screen_label) + "\"");
+    return Status::Ok();
+}
+
 Status Set_And_Screen_Source(SourceLanguage language, std::span<const std::uint8_t> map,
                              std::string_view map_label, const ScreenCodes& codes,
                              std::string_view screen_label, std::string& out) {
@@ -87,14 +102,8 @@ Status Set_And_Screen_Source(SourceLanguage language, std::span<const std::uint8
     std::string screen;
     if (Status source = Screen_Source(language, codes, screen_label, screen); !source)
         return source;
-    // Both labels are plain ASCII names by now.
-    if (std::ranges::equal(map_label, screen_label, [](char x, char y) {
-            return std::tolower(static_cast<unsigned char>(x)) ==
-                   std::tolower(static_cast<unsigned char>(y));
-        }))
-        return Status::Failure(std::string("Cannot make the ") + What(language) +
-                               ": the set and the screen cannot both be labelled \"" +
-                               std::string(screen_label) + "\"");
+    if (Status labels = Check_Labels(map_label, screen_label); !labels)
+        return labels;
     out = set + "\n" + screen;
     return Status::Ok();
 }

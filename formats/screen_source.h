@@ -23,10 +23,13 @@ enum class SourceLanguage { Asm, C };
 Status Screen_Source(SourceLanguage language, const ScreenCodes& codes, std::string_view label,
                      std::string& out);
 
+// Accepts two labels that Check_Label accepts and that differ, also in case (the assemblers would
+// take labels that differ only in case for one).
+Status Check_Labels(std::string_view set_label, std::string_view screen_label);
+
 // The set (map bytes 0..511 under map_label, as Asm_Text and C_Text write it), a blank line,
 // then the display file under screen_label: one source for both. Fails, leaving out as it was,
-// for a bad label, labels that differ only in case (the assemblers would take them for one), or
-// a map shorter than 512 bytes.
+// for labels that Check_Labels refuses or a map shorter than 512 bytes.
 Status Set_And_Screen_Source(SourceLanguage language, std::span<const std::uint8_t> map,
                              std::string_view map_label, const ScreenCodes& codes,
                              std::string_view screen_label, std::string& out);

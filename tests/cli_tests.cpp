@@ -143,6 +143,8 @@ TEST(Cli, UsageErrorsNameTheirCause) {
          "option --screen-label does not apply to asm without --screen"},
         {{"c", "--screen", "s.d81", "--label", "font", out},
          "option --label names the set, which c writes only with --map"},
+        {{"asm", "--map", "m.chr", "--screen", "s.d81", "--label", "DFile", out},
+         "Cannot use the labels: the set and the screen cannot both be labelled \"dfile\""},
         {{"show", "--map", "-", "--screen=-", out},
          "--map and --screen cannot both read standard input"},
         // The command comes first, and "--" ends the options.
