@@ -62,7 +62,7 @@ constexpr const char* kUsage =
     "\n"
     "  --map FILE        start from the ZX81's own set, then read FILE over it as the\n"
     "                    editor's OPEN does: a raw map, or a PNG picture laid out as png\n"
-    "                    writes it, at any scale; - is standard input\n"
+    "                    writes it, at any scale up to 64; - is standard input\n"
     "  --screen FILE     the ZX81 screen: a display file (793 bytes, or with rows ended\n"
     "                    early), 768 codes, or a ZX81 program file (.P), whose display\n"
     "                    file is taken; - is standard input\n"
@@ -76,8 +76,9 @@ constexpr const char* kUsage =
     "                    C (default dfile)\n"
     "  --scale N         screen pixels a side for each pixel of the set or the\n"
     "                    screen, 1 to 16 (default 4)\n"
-    "  --name NAME       program name on tape (default: OUTPUT's name in ZX81\n"
-    "                    characters, or CHARSET; SCREEN with --screen)\n"
+    "  --name NAME       program name on tape (default: OUTPUT's name without its\n"
+    "                    extension, in ZX81 characters; CHARSET when nothing is left,\n"
+    "                    SCREEN with --screen)\n"
     "  -h, --help        show this help and exit\n"
     "  -V, --version     show the version and exit\n";
 

@@ -17,9 +17,10 @@ namespace tavrin {
 inline constexpr std::uint32_t kTapeSampleRate = 22050;
 inline constexpr std::string_view kDefaultTapeName = "CHARSET";
 
-// The program name for a recording saved as path: the file name without its extension, in ZX81
-// codes (letters upper case, characters the ZX81 lacks dropped); fallback ("CHARSET" unless
-// told) when nothing but blanks is left.
+// The program name for a recording saved as path: the file name without its folder and its
+// extension (from the last dot: ".wav" is all extension), in ZX81 codes (letters upper case,
+// characters the ZX81 lacks dropped); fallback ("CHARSET" unless told) when nothing but blanks is
+// left.
 std::vector<std::uint8_t> Tape_Name_From_File(const std::filesystem::path& path,
                                               std::string_view fallback = kDefaultTapeName);
 
