@@ -8,6 +8,7 @@
 #include <QMessageBox>
 #include <QTimer>
 
+#include <csignal>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -47,7 +48,8 @@ bool Asks_Only_For_Text(int argc, char* argv[]) {
         const std::string_view arg = argv[i];
         if (arg == "--")
             return false;
-        if (arg == "-h" || arg == "-?" || arg == "--help" || arg == "-v" || arg == "--version")
+        if (arg == "-h" || arg == "-?" || arg == "--help" || arg == "-V" || arg == "-v" ||
+            arg == "--version")
             return true;
     }
     return false;
@@ -59,7 +61,11 @@ std::optional<CommandLine> Parse_Command_Line(const QStringList& arguments) {
     parser.setApplicationDescription(
         QStringLiteral("Editor for the 64-character set of the Sinclair ZX81."));
     const QCommandLineOption help = parser.addHelpOption();
-    const QCommandLineOption version = parser.addVersionOption();
+    // -V as tavrin-export takes it; -v, Qt's own, stays for the scripts that already use it.
+    const QCommandLineOption version(
+        {QStringLiteral("V"), QStringLiteral("v"), QStringLiteral("version")},
+        QStringLiteral("Displays version information."));
+    parser.addOption(version);
     QCommandLineOption quit_after_first_paint(
         QStringLiteral("quit-after-first-paint"),
         QStringLiteral("Quit once the window has been painted (for tests)."));
@@ -108,6 +114,8 @@ void Tell(QMessageBox::Icon icon, const tavrin::Status& status, QWidget* parent)
 } // namespace
 
 int main(int argc, char* argv[]) {
+    std::signal(SIGXFSZ, SIG_IGN); // past `ulimit -f` a write fails with a message instead
+    std::signal(SIGPIPE, SIG_IGN); // so does a write to a FIFO whose reader has gone
     QCoreApplication::setApplicationName(QStringLiteral("tavrin-factory"));
     QCoreApplication::setApplicationVersion(QStringLiteral(TAVRIN_VERSION));
     // Lets the desktop match the window with its menu entry and icon.

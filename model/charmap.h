@@ -36,14 +36,6 @@ Status Read_Original(const std::filesystem::path& app_dir, Bytes& out);
 // then leaves CharMap as it was.
 Status Load_Original(ModMain& m, const std::filesystem::path& app_dir = Executable_Dir());
 
-// Overwrites CharMap from the start of the file, reading at most CharMap.size() bytes; the
-// length never changes. Nothing changes unless the file was read.
-Status Open_Map(ModMain& m, const std::filesystem::path& path, const Read_Options& options = {});
-
-// The same from a descriptor that is already open (the exporter's standard input); what names it
-// in messages.
-Status Open_Map_Fd(ModMain& m, int fd, const std::string& what);
-
 // Writes every byte of the map; the file then holds exactly these bytes.
 Status Save_Map(std::span<const std::uint8_t> map, const std::filesystem::path& path,
                 const Write_Options& options = {});
