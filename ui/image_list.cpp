@@ -21,11 +21,11 @@ void ImageList::Add(const QString& key, const QImage& image) {
     entries_.push_back({key, Fit(image)});
 }
 
-void ImageList::Put(const QString& key, const QImage& image) {
+const QPixmap& ImageList::Put(const QString& key, const QImage& image) {
     if (auto* e = const_cast<Entry*>(Find(key)))
-        e->pixmap = Fit(image);
-    else
-        Add(key, image);
+        return e->pixmap = Fit(image);
+    Add(key, image);
+    return entries_.back().pixmap;
 }
 
 QPixmap ImageList::Picture(const QString& key) const {

@@ -20,8 +20,8 @@ public:
 
     // Appends the picture, scaled to the list's size if it differs.
     void Add(const QString& key, const QImage& image);
-    // Replaces the picture under key, or appends it when the key is new.
-    void Put(const QString& key, const QImage& image);
+    // Replaces the picture under key, or appends it when the key is new; the picture as stored.
+    const QPixmap& Put(const QString& key, const QImage& image);
 
     // A null pixmap when there is no such picture.
     QPixmap Picture(const QString& key) const;

@@ -98,9 +98,8 @@ void Picker::Show_Thumbnail(int c) {
     if (is_drawn_[i] && std::ranges::equal(rows, drawn_[i]))
         return;
     Draw_Thumbnail(rows);
-    const QString key = Thumbnail_Key(c);
-    ascii_.Put(key, tmp_char_pic_);
-    buttons_[i]->setIcon(Sharp_Icon(ascii_.Picture(key), devicePixelRatioF()));
+    const QPixmap& picture = ascii_.Put(Thumbnail_Key(c), tmp_char_pic_);
+    buttons_[i]->setIcon(Sharp_Icon(picture, devicePixelRatioF()));
     std::ranges::copy(rows, drawn_[i].begin());
     is_drawn_[i] = true;
 }
