@@ -1,4 +1,6 @@
 // tavrin-export: the editor's exporters for build scripts.
+#include "formats/font_import.h"
+#include "formats/font_source.h"
 #include "formats/formats.h"
 #include "formats/line_number.h"
 #include "formats/listing.h"
@@ -6,6 +8,7 @@
 #include "formats/map_source.h"
 #include "formats/tape.h"
 #include "model/charmap.h"
+#include "model/zx81_charset.h"
 
 #include <cerrno>
 #include <csignal>
@@ -59,6 +62,18 @@ constexpr const char* kUsage =
     "                    (default 4)\n"
     "  --name NAME       program name on tape (default: OUTPUT's name in ZX81\n"
     "                    characters, or CHARSET)\n"
+    "\n"
+    "Every command also takes a font to bring in over the map, after --map:\n"
+    "  --font FILE         each code takes FILE's glyph of the character it shows (38\n"
+    "                      its A, 12 its pound sign); a code FILE lacks keeps its glyph\n"
+    "  --font-format NAME  what FILE is, when its size fits more than one layout:\n"
+    "                      spectrum, pc, c64, c64-lower, atari, zx81, zx81-rom, psf,\n"
+    "                      bdf, pcf, truetype (default: recognised by content or size)\n"
+    "  --font-offset N     the font starts N bytes into FILE (decimal, or 0x1E00,\n"
+    "                      $1E00, 1E00h)\n"
+    "  --codes A-B         the codes FILE replaces: a range, one code, or all\n"
+    "                      (default 11-63: the block graphics stay the ZX81's)\n"
+    "\n"
     "  -h, --help        show this help and exit\n"
     "  -V, --version     show the version and exit\n";
 
@@ -103,6 +118,10 @@ struct Options {
     std::optional<std::string> label;
     std::optional<std::string> scale;
     std::optional<std::string> name;
+    std::optional<std::string> font;
+    std::optional<std::string> font_format;
+    std::optional<std::string> font_offset;
+    std::optional<std::string> codes;
     std::optional<fs::path> output;
 };
 
@@ -124,6 +143,10 @@ constexpr OptionRow kOptionRows[] = {
     {"label", kValue, &FormatInfo::takes_label, &Options::label},
     {"scale", kValue, &FormatInfo::takes_scale, &Options::scale},
     {"name", kValue, &FormatInfo::takes_name, &Options::name},
+    {"font", kValue, kEveryCommand, &Options::font},
+    {"font-format", kValue, kEveryCommand, &Options::font_format},
+    {"font-offset", kValue, kEveryCommand, &Options::font_offset},
+    {"codes", kValue, kEveryCommand, &Options::codes},
 };
 
 // getopt_long's code for row i: past every character, so that an unknown short option's
@@ -286,6 +309,84 @@ std::optional<int> Format_Options(const Options& options, ExportOptions& out) {
     return std::nullopt;
 }
 
+// What --font asks for, checked before anything is read.
+struct FontRequest {
+    fs::path path;
+    FontOptions read;
+    CodeRange codes;
+};
+
+std::optional<int> Font_Request(const Options& options, std::optional<FontRequest>& out) {
+    if (!options.font) {
+        for (const auto& [given, word] : {std::pair{&options.font_format, "--font-format"},
+                                          std::pair{&options.font_offset, "--font-offset"},
+                                          std::pair{&options.codes, "--codes"}})
+            if (*given)
+                return Usage_Error(std::string("option ") + word + " goes with --font");
+        return std::nullopt;
+    }
+    FontRequest request;
+    request.path = *options.font;
+    if (options.font_format) {
+        request.read.format = Find_Font_Format(*options.font_format);
+        if (!request.read.format) {
+            std::string names;
+            for (const FontFormat& format : Font_Formats())
+                names += (names.empty() ? "" : ", ") + std::string(format.name);
+            return Usage_Error("font format \"" + *options.font_format + "\" is none of " + names);
+        }
+    }
+    if (options.font_offset) {
+        const auto offset = Parse_Font_Offset(*options.font_offset);
+        if (!offset)
+            return Usage_Error("font offset \"" + *options.font_offset +
+                               "\" is not a number of bytes (decimal, or 0x1E00, $1E00, 1E00h)");
+        request.read.offset = *offset;
+    }
+    if (options.codes) {
+        const auto codes = Parse_Code_Range(*options.codes);
+        if (!codes)
+            return Usage_Error("codes \"" + *options.codes +
+                               "\" are not a range of 0 to 63 (11-63), one code or all");
+        request.codes = *codes;
+    }
+    out = std::move(request);
+    return std::nullopt;
+}
+
+// --font over the map. A size that fits more than one layout is the user's to settle, as a
+// usage error; what the font lacks is told on stderr and the run goes on.
+std::optional<int> Import_Font_File(const FontRequest& request, ModMain& state) {
+    Bytes bytes;
+    if (Status read = Read_Font_File(request.path, bytes); !read)
+        return File_Failure(read);
+    std::vector<const FontFormat*> found;
+    if (!request.read.format && Font_Candidates(bytes, request.read.offset, found) &&
+        found.size() > 1) {
+        std::string names;
+        for (const FontFormat* format : found)
+            names += (names.empty() ? "" : ", ") + std::string(format->name);
+        return Usage_Error("font \"" + request.path.string() + "\" could be any of " + names +
+                           ": choose one with --font-format");
+    }
+    Font font;
+    FontImport result;
+    if (Status read = Read_Font(bytes, request.read, font, request.path); !read)
+        return File_Failure(read);
+    if (Status imported = Import_Font(font, state.CharMap, request.codes, result); !imported)
+        return File_Failure(imported);
+    state.CharMap = std::move(result.map);
+    if (!result.missing.empty()) {
+        std::string codes;
+        for (const int code : result.missing)
+            codes += (codes.empty() ? "" : ", ") + std::to_string(code) + " " +
+                     std::string(ZX81_Char_Name(code));
+        std::fprintf(stderr, "tavrin-export: \"%s\" has no glyph for %s; those codes are left as they were\n",
+                     request.path.c_str(), codes.c_str());
+    }
+    return std::nullopt;
+}
+
 // Every command ends here: the bytes go to standard output for "-", otherwise to the file, under
 // the editor's write rules (a FIFO is waited for, as `cat > fifo` would).
 Status Write_Output(const fs::path& output, std::span<const std::uint8_t> bytes) {
@@ -342,6 +443,9 @@ int Run(int argc, char** argv) {
             return Usage_Error("first line \"" + text + "\" is out of range (-32768 to 32767)");
         first_line = *line;
     }
+    std::optional<FontRequest> font;
+    if (const auto usage = Font_Request(options, font))
+        return *usage;
 
     ModMain state;
     if (Status status = Load_Original(state); !status)
@@ -349,6 +453,10 @@ int Run(int argc, char** argv) {
     if (options.map) {
         if (Status status = Read_Map(state, *options.map); !status)
             return File_Failure(status);
+    }
+    if (font) {
+        if (const auto failed = Import_Font_File(*font, state))
+            return *failed;
     }
 
     const fs::path template_path =

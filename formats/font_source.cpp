@@ -171,10 +171,13 @@ Status Font_Candidates(std::span<const std::uint8_t> file, std::size_t offset,
     return Status::Ok();
 }
 
-Status Read_Font(std::span<const std::uint8_t> file, const FontOptions& options, Font& out) {
-    if (std::string fault = Read(file, options, out); !fault.empty())
-        return Status::Failure("Cannot read the font: " + fault);
-    return Status::Ok();
+Status Read_Font(std::span<const std::uint8_t> file, const FontOptions& options, Font& out,
+                 const std::filesystem::path& named) {
+    std::string fault = Read(file, options, out);
+    if (fault.empty())
+        return Status::Ok();
+    return Status::Failure(named.empty() ? "Cannot read the font: " + fault
+                                         : File_Error("read", named, fault));
 }
 
 Status Read_Font_File(const std::filesystem::path& path, Bytes& out,
@@ -197,9 +200,7 @@ Status Open_Font(const std::filesystem::path& path, const FontOptions& options, 
     Bytes bytes;
     if (Status read = Read_Font_File(path, bytes, read_options); !read)
         return read;
-    if (std::string fault = Read(bytes, options, out); !fault.empty())
-        return Status::Failure(File_Error("read", path, fault));
-    return Status::Ok();
+    return Read_Font(bytes, options, out, path);
 }
 
 std::optional<std::size_t> Parse_Font_Offset(std::string_view text) {

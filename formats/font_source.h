@@ -56,10 +56,12 @@ Status Font_Candidates(std::span<const std::uint8_t> file, std::size_t offset,
 // Reads a font from a file's bytes: options.format, or the one format they are recognised as.
 // Raw layouts take as many glyphs as they can hold from the offset on; more bytes are ignored.
 // Fails, leaving out as it was, with the reason (a format that does not fit, a damaged file,
-// glyphs that are not 8 pixels high, an ambiguous size with its candidates).
-Status Read_Font(std::span<const std::uint8_t> file, const FontOptions& options, Font& out);
+// glyphs that are not 8 pixels high, an ambiguous size with its candidates); the message names
+// the file the bytes came from when named is given.
+Status Read_Font(std::span<const std::uint8_t> file, const FontOptions& options, Font& out,
+                 const std::filesystem::path& named = {});
 
-// Read_Font for the file at path; a failure names the file.
+// Read_Font_File, then Read_Font naming the file.
 Status Open_Font(const std::filesystem::path& path, const FontOptions& options, Font& out,
                  const Read_Options& read_options = {});
 

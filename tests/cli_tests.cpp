@@ -1,9 +1,12 @@
+#include "formats/font_import.h"
 #include "formats/formats.h"
 #include "formats/listing.h"
 #include "formats/loader.h"
 #include "formats/png_picture.h"
 #include "formats/tape.h"
 #include "model/charmap.h"
+#include "model/zx81_charset.h"
+#include "tests/support/font_fixtures.h"
 #include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -47,6 +50,18 @@ std::vector<std::uint8_t> Pattern(std::size_t size) {
 
 std::vector<std::uint8_t> As_Bytes(const std::string& text) {
     return {text.begin(), text.end()};
+}
+
+// The codes of characters given as UTF-8, block graphics included.
+std::vector<int> Codes_Of(std::string_view utf8) {
+    std::vector<int> codes;
+    for (std::size_t i = 0; i < utf8.size();) {
+        const char32_t ch = Next_Code_Point(utf8, i);
+        for (int code = 0; code < kZX81Codes; ++code)
+            if (ZX81_Unicode(code) == ch)
+                codes.push_back(code);
+    }
+    return codes;
 }
 
 } // namespace
@@ -508,4 +523,104 @@ TEST(Cli, SigtermDuringAWriteLeavesNoTemporaryFile) {
     }
     close(watch);
     EXPECT_TRUE(caught) << "the temporary file was always gone before the exporter stopped";
+}
+
+// --font puts a font's glyphs over the map, after --map; the codes the font lacks are named.
+TEST(Cli, FontIsImportedOverTheMap) {
+    TempDir dir;
+    const auto map = test::Random_Bytes(512, 17);
+    Write_Bytes(dir / "map.bin", map);
+    Write_Bytes(dir / "font.ch8", test::Raw_Font(768));
+    Write_Bytes(dir / "font.fnt", test::Raw_Font(1024));
+    Write_Bytes(dir / "game.bin", test::Raw_Font(3000, 100));
+    const std::string ch8 = (dir / "font.ch8").string(), fnt = (dir / "font.fnt").string(),
+                      out = (dir / "out.bin").string();
+    struct Case {
+        std::vector<std::string> args;
+        Bytes start;              // the map the font goes over
+        CodeRange codes;          // what it replaces
+        std::size_t a;            // the glyph position of "A"
+        std::vector<int> missing; // what stderr names
+    };
+    const Case cases[] = {
+        {{"--font", ch8}, Default_Map(), {11, 63}, 33, {}},
+        {{"--map", (dir / "map.bin").string(), "--font=" + ch8, "--codes", "all"},
+         map,
+         {0, 63},
+         33,
+         Codes_Of("▘▝▀▖▌▞▛▒🮏🮎")},
+        {{"--font", ch8, "--codes", "38-40"}, Default_Map(), {38, 40}, 33, {}},
+        {{"--font", fnt, "--font-format", "atari"}, Default_Map(), {11, 63}, 33, {12}},
+        {{"--font", (dir / "game.bin").string(), "--font-format", "spectrum", "--font-offset",
+          "0x64"},
+         Default_Map(),
+         {11, 63},
+         33,
+         {}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args{"bin"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        args.push_back(out);
+        SCOPED_TRACE(testing::PrintToString(args));
+        const auto run = Run_Program(kExporter, args);
+        ASSERT_EQ(run.status, 0) << run.err;
+        const Bytes written = Read_Bytes(out);
+        ASSERT_EQ(written.size(), 512u);
+        for (int code = 0; code < 64; ++code) {
+            const bool missing = std::ranges::find(c.missing, code) != c.missing.end();
+            const bool replaced = code >= c.codes.first && code <= c.codes.last && !missing;
+            const auto at = written.begin() + code * 8;
+            if (!replaced) {
+                EXPECT_TRUE(std::equal(at, at + 8, c.start.begin() + code * 8)) << code;
+            } else if (code == 38) {
+                EXPECT_TRUE(std::ranges::equal(std::span(at, 8), test::Position_Glyph(c.a)));
+            }
+        }
+        for (const int code : c.missing)
+            EXPECT_NE(run.err.find(std::to_string(code) + " " + std::string(ZX81_Char_Name(code))),
+                      std::string::npos)
+                << run.err;
+        if (c.missing.empty()) {
+            EXPECT_EQ(run.err, "");
+        }
+    }
+}
+
+TEST(Cli, FontUsageAndFileErrors) {
+    TempDir dir;
+    Write_Bytes(dir / "font.fnt", test::Raw_Font(1024));
+    Write_Bytes(dir / "font.ch8", test::Raw_Font(768));
+    Write_Bytes(dir / "tall.psf",
+                test::Psf2(std::vector<std::vector<std::uint8_t>>(2, Bytes(16)), 8, 16));
+    const std::string fnt = (dir / "font.fnt").string(), ch8 = (dir / "font.ch8").string(),
+                      out = (dir / "out.bin").string();
+    const struct {
+        std::vector<std::string> args;
+        int status;
+        std::string says;
+    } cases[] = {
+        {{"--font", fnt}, 2, "pc, atari"},
+        {{"--font", ch8, "--font-format", "amiga"}, 2, "amiga"},
+        {{"--font", ch8, "--codes", "12-64"}, 2, "12-64"},
+        {{"--font", ch8, "--codes", "40-38"}, 2, "40-38"},
+        {{"--font", ch8, "--font-offset", "-1"}, 2, "-1"},
+        {{"--font", ch8, "--font-offset", "12k"}, 2, "12k"},
+        {{"--codes", "all"}, 2, "--font"},
+        {{"--font-format", "pc"}, 2, "--font"},
+        {{"--font", (dir / "none.psf").string()}, 1, (dir / "none.psf").string()},
+        {{"--font", (dir / "tall.psf").string()}, 1, "8x16"},
+        {{"--font", ch8, "--font-offset", "800"}, 1, "past its end"},
+        {{"--font", fnt, "--font-format", "psf"}, 1, "not a PSF"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args{"bin"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        args.push_back(out);
+        const auto run = Run_Program(kExporter, args);
+        EXPECT_EQ(run.status, c.status) << testing::PrintToString(args) << run.err;
+        EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+        EXPECT_EQ(run.err.find("Usage:") != std::string::npos, c.status == 2) << run.err;
+    }
+    EXPECT_FALSE(fs::exists(out));
 }
