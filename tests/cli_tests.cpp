@@ -21,6 +21,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <utility>
@@ -273,6 +274,21 @@ std::vector<std::uint8_t> Loader_Bytes_For(const std::vector<std::uint8_t>& map)
     return out;
 }
 
+// kill() only queues SIGSTOP: the process may run on for a moment on another core, long enough
+// to rename its temporary file after the test has seen it.
+void Wait_Until_Stopped(pid_t pid) {
+    const fs::path stat = "/proc/" + std::to_string(pid) + "/stat";
+    for (int waited = 0; waited < 2000; ++waited) {
+        std::ifstream in(stat);
+        std::string line;
+        std::getline(in, line);
+        const std::size_t paren = line.rfind(')');
+        if (paren == std::string::npos || paren + 2 >= line.size() || line[paren + 2] == 'T')
+            return;
+        usleep(1000);
+    }
+}
+
 std::vector<std::string> Names_In(const fs::path& folder) {
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(folder))
@@ -507,6 +523,7 @@ TEST(Cli, SigtermDuringAWriteLeavesNoTemporaryFile) {
         }
         ASSERT_FALSE(temp.empty()) << "no temporary file appeared";
         kill(exporter.pid(), SIGSTOP);
+        Wait_Until_Stopped(exporter.pid());
         if (fs::exists(dir / temp)) {
             caught = true;
             kill(exporter.pid(), SIGTERM);
