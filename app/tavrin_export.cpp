@@ -381,8 +381,10 @@ std::optional<int> Import_Font_File(const FontRequest& request, ModMain& state) 
         for (const int code : result.missing)
             codes += (codes.empty() ? "" : ", ") + std::to_string(code) + " " +
                      std::string(ZX81_Char_Name(code));
-        std::fprintf(stderr, "tavrin-export: \"%s\" has no glyph for %s; those codes are left as they were\n",
-                     request.path.c_str(), codes.c_str());
+        std::fprintf(
+            stderr,
+            "tavrin-export: \"%s\" has no glyph for %s; those codes are left as they were\n",
+            request.path.c_str(), codes.c_str());
     }
     return std::nullopt;
 }
