@@ -146,7 +146,7 @@ std::string Read(std::span<const std::uint8_t> file, const FontOptions& options,
     if (format->name == "psf")
         return Is_Psf(bytes) ? Read_Psf(bytes, out) : "it is not a PSF font";
     if (Format_Name_Of(FreeType_Kind_Of(bytes)) != format->name)
-        return "it is not a " + std::string(format->description);
+        return "it is no " + std::string(format->description);
     return Read_FreeType_Font(bytes, out);
 }
 
