@@ -13,7 +13,7 @@ packages=(
   libpng-dev pasmo z80asm
   libfreetype-dev zlib1g-dev console-setup-linux xfonts-utils
   fonts-dejavu-core fonts-liberation
-  desktop-file-utils appstream man-db dpkg-dev
+  desktop-file-utils appstream man-db dpkg-dev mandoc lintian
 )
 
 install_missing() {
