@@ -176,13 +176,9 @@ std::string Size_Fault(png_uint_32 width, png_uint_32 height) {
            ", ...)";
 }
 
-} // namespace
+// ---- pictures of the set and of the screen ----
 
-bool Is_Png(std::span<const std::uint8_t> bytes) {
-    return bytes.size() >= 8 && png_sig_cmp(bytes.data(), 0, 8) == 0;
-}
-
-Status Png_Bytes(std::span<const std::uint8_t> map, int scale, Bytes& out) {
+Status Picture_Fault(std::span<const std::uint8_t> map, int scale) {
     if (std::string reason = Short_Map_Fault(map); !reason.empty())
         return Status::Failure("Cannot make the PNG picture: " + reason);
     if (scale < kMinPngScale || scale > kMaxPngScale)
@@ -190,23 +186,24 @@ Status Png_Bytes(std::span<const std::uint8_t> map, int scale, Bytes& out) {
                                "from " +
                                std::to_string(kMinPngScale) + " to " +
                                std::to_string(kMaxPngScale) + ", not " + std::to_string(scale));
+    return Status::Ok();
+}
 
+// A picture of across x down pixels, each drawn as a scale x scale block, where is_ink(x, y)
+// says which are ink: a 1-bit greyscale PNG, black ink (0) on white (1).
+template <class IsInk>
+Status Mono_Png(std::size_t across, std::size_t down, int scale, IsInk is_ink, Bytes& out) {
     const auto n = static_cast<std::size_t>(scale);
-    const std::size_t width = kPictureWidth * n;
-    const std::size_t height = kPictureHeight * n;
+    const std::size_t width = across * n;
+    const std::size_t height = down * n;
     const std::size_t row_bytes = width / 8;
-    // 1-bit grey, leftmost pixel in bit 7: paper is 1 (white), ink 0 (black).
+    // Leftmost pixel in bit 7: paper is 1 (white), ink 0 (black).
     std::vector<png_byte> pixels(row_bytes * height, 0xFF);
     for (std::size_t y = 0; y < height; ++y) {
-        const std::size_t py = y / n; // pixel row of the unscaled picture, 0..31
         png_byte* row = pixels.data() + y * row_bytes;
-        for (std::size_t x = 0; x < width; ++x) {
-            const std::size_t px = x / n;
-            const std::size_t c = (py / kBytesPerChar) * kColumns + px / 8;
-            const std::uint8_t line = map[c * kBytesPerChar + py % kBytesPerChar];
-            if (line & (0x80 >> (px % 8)))
+        for (std::size_t x = 0; x < width; ++x)
+            if (is_ink(x / n, y / n))
                 row[x / 8] &= static_cast<png_byte>(~(0x80 >> (x % 8)));
-        }
     }
     std::vector<png_bytep> rows(height);
     for (std::size_t y = 0; y < height; ++y)
@@ -223,6 +220,38 @@ Status Png_Bytes(std::span<const std::uint8_t> map, int scale, Bytes& out) {
         return Status::Failure(std::string("Cannot make the PNG picture: ") + error.message);
     out = std::move(bytes);
     return Status::Ok();
+}
+
+} // namespace
+
+bool Is_Png(std::span<const std::uint8_t> bytes) {
+    return bytes.size() >= 8 && png_sig_cmp(bytes.data(), 0, 8) == 0;
+}
+
+Status Png_Bytes(std::span<const std::uint8_t> map, int scale, Bytes& out) {
+    if (Status fault = Picture_Fault(map, scale); !fault)
+        return fault;
+    return Mono_Png(
+        kPictureWidth, kPictureHeight, scale,
+        [map](std::size_t px, std::size_t py) {
+            const std::size_t c = (py / kBytesPerChar) * kColumns + px / 8;
+            return (map[c * kBytesPerChar + py % kBytesPerChar] & (0x80 >> (px % 8))) != 0;
+        },
+        out);
+}
+
+Status Screen_Png_Bytes(std::span<const std::uint8_t> map, const ScreenCodes& codes, int scale,
+                        Bytes& out) {
+    if (Status fault = Picture_Fault(map, scale); !fault)
+        return fault;
+    ScreenBits bits;
+    Render_Screen(map, codes, bits);
+    return Mono_Png(
+        kScreenWidth, kScreenHeight, scale,
+        [&bits](std::size_t px, std::size_t py) {
+            return (bits[py * kScreenStride + px / 8] & (0x80 >> (px % 8))) != 0;
+        },
+        out);
 }
 
 std::string Decode_Png_Map(std::span<const std::uint8_t> png_bytes,

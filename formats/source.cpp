@@ -63,6 +63,8 @@ bool Same_Ignoring_Case(std::string_view a, std::string_view b) {
     return std::ranges::equal(a, b, [](char x, char y) { return Lower(x) == Lower(y); });
 }
 
+} // namespace
+
 std::string Label_Fault(std::string_view label) {
     if (label.empty())
         return "a label cannot be empty";
@@ -89,6 +91,8 @@ std::string Label_Fault(std::string_view label) {
         return "the label \"main\" names the program's entry point in C and C++";
     return {};
 }
+
+namespace {
 
 constexpr char kHex[] = "0123456789ABCDEF";
 

@@ -1,8 +1,11 @@
+#include "formats/display_file.h"
 #include "formats/font_import.h"
 #include "formats/formats.h"
 #include "formats/listing.h"
 #include "formats/loader.h"
 #include "formats/png_picture.h"
+#include "formats/screen_formats.h"
+#include "formats/show_program.h"
 #include "formats/tape.h"
 #include "model/charmap.h"
 #include "model/zx81_charset.h"
@@ -103,6 +106,12 @@ TEST(Cli, UsageErrorsExitWithTwoAndWriteNothing) {
         {"c", "--label", "int", out},
         {"asm", "--label", "9lives", out},
         {"wav", "--name", "!!", out},
+        // The screen's commands check their options as the set's do.
+        {"show", "--screen", "s.d81", "--screen-label", "x", out},
+        {"asm", "--screen", "s.d81", "--screen-label", "ld", out},
+        {"png", "--screen", "s.d81", "--scale", "0", out},
+        {"wav", "--screen", "s.d81", "--name", "!!", out},
+        {"d81", "--screen", "s.d81", "--scale", "2", out},
     };
     for (const auto& args : cases) {
         const auto run = Run_Program(kExporter, args);
@@ -140,6 +149,20 @@ TEST(Cli, UsageErrorsNameTheirCause) {
         {{"listing", "--first", "10", out}, "unknown option \"--first\" for listing"},
         {{"loader", "-x", out}, "unknown option \"-x\" for loader"},
         {{"loader", "-V", out}, "unknown option \"-V\" for loader"},
+        // --screen picks the screen's form of a command, with options of its own.
+        {{"show", out}, "show needs --screen FILE"},
+        {{"d81", "--map", "m.chr", out}, "option --map does not apply to d81"},
+        {{"loader", "--screen", "s.d81", out}, "option --screen does not apply to loader"},
+        {{"wav", "--template", "t.bin", "--screen", "s.d81", out},
+         "option --template does not apply to wav with --screen"},
+        {{"asm", "--screen-label", "title", out},
+         "option --screen-label does not apply to asm without --screen"},
+        {{"c", "--screen", "s.d81", "--label", "font", out},
+         "option --label names the set, which c writes only with --map"},
+        {{"asm", "--map", "m.chr", "--screen", "s.d81", "--label", "DFile", out},
+         "Cannot use the labels: the set and the screen cannot both be labelled \"dfile\""},
+        {{"show", "--map", "-", "--screen=-", out},
+         "--map and --screen cannot both read standard input"},
         // The command comes first, and "--" ends the options.
         {{"--map", "m.chr", "listing", out}, "unknown command \"--map\""},
         {{"listing", out, "--", "--map"}, "more than one OUTPUT given"},
@@ -353,6 +376,162 @@ TEST(Cli, FormatsWriteTheExportersBytes) {
     std::vector<std::uint8_t> my_set;
     ASSERT_TRUE(Tape_Name("MY SET", my_set).ok());
     EXPECT_EQ(Tape_Name_From_File(dir / "my set!.wav"), my_set);
+}
+
+// With --screen, each command gives the screen exporter's bytes for the screen read as the editor
+// opens one (here a display file, a collapsed one, and the show program's own), in the set from
+// --map or the ZX81's own, to a file or to standard output.
+TEST(Cli, ScreenCommandsWriteTheScreenExportersBytes) {
+    TempDir dir;
+    const auto map = test::Random_Bytes(512, 6);
+    Write_Bytes(dir / "map.bin", map);
+    const ScreenCodes codes = test::Random_Screen(7);
+    Write_Bytes(dir / "title.d81", Display_File_Bytes(codes));
+    Bytes show;
+    ASSERT_TRUE(Show_Program_Bytes(Default_Map(), codes, show).ok());
+    Write_Bytes(dir / "game.p", show);
+    // A 1K machine's display file: HI on row 1, every other row empty.
+    Bytes collapsed(25, 0x76);
+    collapsed.insert(collapsed.begin() + 2, {0x2D, 0x2E});
+    Write_Bytes(dir / "small.d81", collapsed);
+    ScreenCodes hi{};
+    hi[32] = 0x2D;
+    hi[33] = 0x2E;
+
+    const std::string raw = (dir / "map.bin").string(), d81 = (dir / "title.d81").string();
+    const std::string program = (dir / "game.p").string();
+    struct Case {
+        std::vector<std::string> args; // OUTPUT last
+        ScreenFormat format;
+        ScreenExportOptions options;
+        bool rom_set;
+        ScreenCodes codes;
+        std::string input;
+    };
+    ScreenExportOptions labelled, with_set, scaled, named;
+    labelled.label = "title";
+    with_set.set_label = "font";
+    with_set.label = "title";
+    scaled.scale = 2;
+    named.tape_name = "intro";
+    ScreenExportOptions charset_too;
+    charset_too.set_label = std::string(kDefaultLabel);
+    const Case cases[] = {
+        {{"show", "--map", raw, "--screen", d81, (dir / "out.p").string()},
+         ScreenFormat::Program,
+         {},
+         false,
+         codes,
+         ""},
+        {{"show", "--screen", program, "-"}, ScreenFormat::Program, {}, true, codes, ""},
+        {{"show", "--screen", "-", "-"},
+         ScreenFormat::Program,
+         {},
+         true,
+         hi,
+         std::string(collapsed.begin(), collapsed.end())},
+        {{"wav", "--map", raw, "--screen", d81, (dir / "Title Page.wav").string()},
+         ScreenFormat::Wav,
+         {},
+         false,
+         codes,
+         ""},
+        {{"wav", "--screen", d81, "--name", "intro", "-"},
+         ScreenFormat::Wav,
+         named,
+         true,
+         codes,
+         ""},
+        {{"asm", "--screen", d81, "--screen-label", "title", "-"},
+         ScreenFormat::Asm,
+         labelled,
+         true,
+         codes,
+         ""},
+        {{"asm", "--map", raw, "--screen", d81, "-"},
+         ScreenFormat::Asm,
+         charset_too,
+         false,
+         codes,
+         ""},
+        {{"c", "--map", raw, "--label", "font", "--screen", d81, "--screen-label=title", "-"},
+         ScreenFormat::C,
+         with_set,
+         false,
+         codes,
+         ""},
+        {{"png", "--map", raw, "--screen", program, "--scale", "2", "-"},
+         ScreenFormat::Png,
+         scaled,
+         false,
+         codes,
+         ""},
+        {{"png", "--screen", (dir / "small.d81").string(), "-"},
+         ScreenFormat::Png,
+         {},
+         true,
+         hi,
+         ""},
+        {{"d81", "--screen", program, (dir / "back.d81").string()},
+         ScreenFormat::DisplayFile,
+         {},
+         true,
+         codes,
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        const fs::path output = c.args.back();
+        const bool to_stdout = output == "-";
+        const auto run = Run_Program(kExporter, c.args, {.input = c.input});
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.err, "");
+        Bytes expected;
+        ASSERT_TRUE(Screen_Export_Bytes(c.format, c.rom_set ? Default_Map() : map, c.codes,
+                                        c.options, to_stdout ? fs::path() : output, expected)
+                        .ok());
+        EXPECT_EQ(to_stdout ? As_Bytes(run.out) : Read_Bytes(output), expected);
+    }
+}
+
+// Codes the screen cannot show are told on stderr with their count, and written as spaces; a
+// screen in no layout fails the run, naming the file, and writes nothing.
+TEST(Cli, ScreensAreReadAsTheEditorOpensThem) {
+    TempDir dir;
+    Bytes raw(kScreenCells, 0x26);
+    raw[0] = 0x40;
+    raw[100] = 0x76;
+    raw[767] = 0xFF;
+    Write_Bytes(dir / "odd.scr", raw);
+    const auto run = Run_Program(kExporter, {"d81", "--screen", (dir / "odd.scr").string(), "-"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "tavrin-export: " + (dir / "odd.scr").string() +
+                           ": 3 codes the screen cannot show (64 to 127, 192 to 255) are shown "
+                           "as spaces\n");
+    ScreenCodes expected{};
+    std::fill(expected.begin(), expected.end(), 0x26);
+    expected[0] = expected[100] = expected[767] = 0;
+    EXPECT_EQ(As_Bytes(run.out), Display_File_Bytes(expected));
+
+    Write_Bytes(dir / "notes.txt", As_Bytes("not a screen\n"));
+    const auto old = Pattern(77);
+    Write_Bytes(dir / "existing.p", old);
+    for (const fs::path& screen : {dir / "notes.txt", dir / "missing.d81"}) {
+        SCOPED_TRACE(screen);
+        const auto failed = Run_Program(
+            kExporter, {"show", "--screen", screen.string(), (dir / "existing.p").string()});
+        EXPECT_EQ(failed.status, 1);
+        EXPECT_NE(failed.err.find(screen.string()), std::string::npos) << failed.err;
+        EXPECT_EQ(std::count(failed.err.begin(), failed.err.end(), '\n'), 1) << failed.err;
+    }
+    const auto piped =
+        Run_Program(kExporter, {"show", "--screen", "-", "-"}, {.input = "not a screen either"});
+    EXPECT_EQ(piped.status, 1);
+    EXPECT_EQ(piped.err.rfind("tavrin-export: Cannot read standard input: ", 0), 0u) << piped.err;
+    EXPECT_EQ(piped.out, "");
+    EXPECT_EQ(Read_Bytes(dir / "existing.p"), old);
+    EXPECT_EQ(Names_In(dir.path()),
+              (std::vector<std::string>{"existing.p", "notes.txt", "odd.scr"}));
 }
 
 // "-" as filters take it: standard input for --map, standard output for OUTPUT.

@@ -1,5 +1,6 @@
-// The set as a PNG picture: written, decoded here with libpng and compared pixel by pixel; and
-// read back from pictures of every colour type, depth and scale, made here with libpng.
+// The set and the ZX81 screen as PNG pictures: written, decoded here with libpng and compared
+// pixel by pixel; and the set read back from pictures of every colour type, depth and scale,
+// made here with libpng.
 #include "formats/png_picture.h"
 
 #include "tests/support/test_support.h"
@@ -60,6 +61,28 @@ std::vector<std::uint8_t> Grey_Pixels(const Bytes& png) {
     return pixels;
 }
 
+// png is a 1-bit grey picture of width x height pixels, each drawn as a scale x scale block,
+// black where ink(px, py) says and white elsewhere.
+void Expect_Mono_Picture(const Bytes& png, std::uint32_t width, std::uint32_t height, int scale,
+                         const std::function<bool(int, int)>& ink) {
+    const Ihdr header = Header_Of(png);
+    EXPECT_EQ(header.width, width * scale);
+    EXPECT_EQ(header.height, height * scale);
+    EXPECT_EQ(header.bit_depth, 1);
+    EXPECT_EQ(header.colour_type, PNG_COLOR_TYPE_GRAY);
+    const std::vector<std::uint8_t> pixels = Grey_Pixels(png);
+    ASSERT_EQ(pixels.size(), std::size_t{header.width} * header.height);
+    int wrong = 0;
+    for (std::uint32_t y = 0; y < header.height; ++y)
+        for (std::uint32_t x = 0; x < header.width; ++x) {
+            const bool is_ink = ink(static_cast<int>(x) / scale, static_cast<int>(y) / scale);
+            if (pixels[y * header.width + x] != (is_ink ? 0 : 255) && ++wrong <= 5)
+                ADD_FAILURE() << "pixel " << x << "," << y << " should be "
+                              << (is_ink ? "ink" : "paper");
+        }
+    EXPECT_EQ(wrong, 0);
+}
+
 TEST(PngBytes, IsAOneBitGreyPictureOfTheMapAtEachScale) {
     const std::pair<const char*, Map> maps[] = {{"ROM set", Rom_Map()},
                                                 {"random map", test::Random_Bytes(512, 11)},
@@ -69,23 +92,8 @@ TEST(PngBytes, IsAOneBitGreyPictureOfTheMapAtEachScale) {
             SCOPED_TRACE(std::string(what) + " at scale " + std::to_string(scale));
             Bytes png;
             ASSERT_TRUE(Png_Bytes(map, scale, png).ok());
-            const Ihdr header = Header_Of(png);
-            EXPECT_EQ(header.width, 128u * scale);
-            EXPECT_EQ(header.height, 32u * scale);
-            EXPECT_EQ(header.bit_depth, 1);
-            EXPECT_EQ(header.colour_type, PNG_COLOR_TYPE_GRAY);
-            const std::vector<std::uint8_t> pixels = Grey_Pixels(png);
-            ASSERT_EQ(pixels.size(), std::size_t{header.width} * header.height);
-            int wrong = 0;
-            for (std::uint32_t y = 0; y < header.height; ++y)
-                for (std::uint32_t x = 0; x < header.width; ++x) {
-                    const bool ink =
-                        Map_Ink(map, static_cast<int>(x) / scale, static_cast<int>(y) / scale);
-                    if (pixels[y * header.width + x] != (ink ? 0 : 255) && ++wrong <= 5)
-                        ADD_FAILURE() << "pixel " << x << "," << y << " should be "
-                                      << (ink ? "ink" : "paper");
-                }
-            EXPECT_EQ(wrong, 0);
+            Expect_Mono_Picture(png, 128, 32, scale,
+                                [&map](int px, int py) { return Map_Ink(map, px, py); });
         }
     }
 }
@@ -102,6 +110,31 @@ TEST(PngBytes, PutsEachCharacterInItsCell) {
         EXPECT_EQ(at(x, 17), 0) << x;
     EXPECT_EQ(at(54, 17), 255);
     EXPECT_EQ(at(48, 16), 255) << "the top row of A is blank";
+}
+
+// The screen's picture against the ZX81's own rule: a cell shows character code & 3Fh of the
+// map, in inverse when bit 7 of its code is set.
+TEST(ScreenPngBytes, IsAOneBitGreyPictureOfTheScreenAtEachScale) {
+    const Map map = test::Random_Bytes(512, 13);
+    const ScreenCodes codes = test::Random_Screen(14);
+    for (int scale : {1, 2, 4}) {
+        SCOPED_TRACE("scale " + std::to_string(scale));
+        Bytes png;
+        ASSERT_TRUE(Screen_Png_Bytes(map, codes, scale, png).ok());
+        Expect_Mono_Picture(png, 256, 192, scale, [&](int px, int py) {
+            const std::uint8_t code = codes[static_cast<std::size_t>(py / 8 * 32 + px / 8)];
+            const bool set =
+                map[(code & 0x3Fu) * 8 + static_cast<std::size_t>(py % 8)] & (0x80 >> (px % 8));
+            return set != ((code & 0x80) != 0);
+        });
+    }
+
+    const Bytes before = {1, 2, 3};
+    Bytes out = before;
+    EXPECT_FALSE(Screen_Png_Bytes(map, codes, 0, out).ok());
+    EXPECT_FALSE(Screen_Png_Bytes(map, codes, 17, out).ok());
+    EXPECT_FALSE(Screen_Png_Bytes(Map(511, 0), codes, 1, out).ok());
+    EXPECT_EQ(out, before);
 }
 
 TEST(PngBytes, RefusesABadScaleOrAShortMap) {
