@@ -66,7 +66,9 @@ constexpr const char* kUsage =
     "\n"
     "  --map FILE        start from the ZX81's own set, then read FILE over it as the\n"
     "                    editor's OPEN does: a raw map, or a PNG picture laid out as png\n"
-    "                    writes it, at any scale up to 64; - is standard input\n"
+    "                    writes it, at any scale up to 64; - is standard input. Other\n"
+    "                    pictures are refused, and so is a file that looks like text\n"
+    "  --raw             read a --map FILE that looks like text as a raw map all the same\n"
     "  --screen FILE     the ZX81 screen: a display file (793 bytes, or with rows ended\n"
     "                    early), 768 codes, or a ZX81 program file (.P), whose display\n"
     "                    file is taken; - is standard input\n"
@@ -139,6 +141,7 @@ private:
 struct Options {
     Command command;
     std::optional<std::string> map;
+    std::optional<std::string> raw;
     std::optional<std::string> template_path;
     std::optional<std::string> first_line;
     std::optional<std::string> label;
@@ -172,6 +175,7 @@ struct OptionRow {
 // kUsage.
 constexpr OptionRow kOptionRows[] = {
     {"map", kValue, kEveryCommand, &ScreenFormatInfo::takes_map, &Options::map},
+    {"raw", kFlag, kEveryCommand, &ScreenFormatInfo::takes_map, &Options::raw},
     {"first-line", kValue, "listing", {}, &Options::first_line},
     {"template", kValue, {"loader", &FormatInfo::takes_template}, {}, &Options::template_path},
     // With --screen, the set's label where the set is written too (asm, c with --map).
@@ -327,17 +331,15 @@ void Clean_Up_On_Signals() {
 
 constexpr std::string_view kStandardStream = "-";
 
-// --map: a file, or standard input for "-"; a raw map or a picture of one.
-Status Read_Map(ModMain& state, const fs::path& map) {
+// --map: a file, or standard input for "-", read as the editor's OPEN reads it.
+Map_Read Read_Map(ModMain& state, const fs::path& map, const Map_Source_Options& options) {
     if (map != kStandardStream)
-        return Open_Map_Source(map, state.CharMap);
+        return Open_Map_Source(map, state.CharMap, options);
     // One byte past the limit tells a picture that is too large from one that just fits.
     Bytes bytes;
     if (Status read = Read_Fd(STDIN_FILENO, "standard input", bytes, kMaxMapSourceBytes + 1); !read)
-        return read;
-    if (Status filled = Read_Map_Source(bytes, state.CharMap); !filled)
-        return Status::Failure("Cannot read standard input: " + filled.error());
-    return Status::Ok();
+        return {Map_Read_Kind::Failed, std::move(read)};
+    return Read_Map_Source(bytes, {}, state.CharMap, options);
 }
 
 // The options' values, checked before anything is read: a bad value is a usage error, as an
@@ -568,8 +570,13 @@ int Run(int argc, char** argv) {
     if (Status status = Load_Original(state); !status)
         return File_Failure(status);
     if (options.map) {
-        if (Status status = Read_Map(state, *options.map); !status)
-            return File_Failure(status);
+        const Map_Read read =
+            Read_Map(state, *options.map, {.allow_text = options.raw.has_value()});
+        if (read.kind == Map_Read_Kind::Text)
+            return File_Failure(Status::Failure(
+                read.status.error() + "; give --raw to read it as raw bytes all the same"));
+        if (!read)
+            return File_Failure(read.status);
     }
     if (font) {
         if (const auto failed = Import_Font_File(*font, state))
@@ -578,6 +585,9 @@ int Run(int argc, char** argv) {
 
     const fs::path template_path =
         options.template_path ? fs::path(*options.template_path) : Loader_Template_Path(state);
+    // The files we install are never read from a FIFO or a device, which could keep us waiting
+    // or feed us without end; a file the user names may be one, as filters take them.
+    const Read_Options template_read{.ordinary_only = !options.template_path};
     // Standard output has no name to give the program on tape.
     const fs::path named = *options.output == kStandardStream ? fs::path() : *options.output;
     Bytes bytes;
@@ -591,6 +601,7 @@ int Run(int argc, char** argv) {
             return File_Failure(made);
     } else if (format) {
         export_options.template_path = template_path;
+        export_options.template_read = template_read;
         if (Status made = Export_Bytes(format->format, state.CharMap, export_options, named, bytes);
             !made)
             return File_Failure(made);
@@ -599,7 +610,7 @@ int Run(int argc, char** argv) {
         bytes.assign(text.begin(), text.end());
     } else {
         Bytes tmpl;
-        if (Status status = Read_Loader_Template(template_path, tmpl); !status)
+        if (Status status = Read_Loader_Template(template_path, tmpl, template_read); !status)
             return File_Failure(status);
         if (Status status = Loader_Bytes(tmpl, state.CharMap, bytes); !status)
             return File_Failure(status);
@@ -611,6 +622,7 @@ int Run(int argc, char** argv) {
 } // namespace
 
 int main(int argc, char** argv) {
+    std::signal(SIGXFSZ, SIG_IGN); // past `ulimit -f` a write fails, and is cleaned up, instead
     Clean_Up_On_Signals();
     return Close_Standard_Output(Run(argc, argv));
 }

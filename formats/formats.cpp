@@ -46,10 +46,6 @@ std::span<const FormatInfo> Export_Formats() {
     return kFormats;
 }
 
-const FormatInfo& Format_Info(ExportFormat format) {
-    return *std::ranges::find(kFormats, format, &FormatInfo::format);
-}
-
 const FormatInfo* Find_Format(std::string_view name) {
     const auto found = std::ranges::find(kFormats, name, &FormatInfo::name);
     return found == kFormats.end() ? nullptr : &*found;

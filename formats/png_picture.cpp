@@ -4,6 +4,7 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -106,12 +107,26 @@ struct Header {
     std::size_t row_bytes = 0;
 };
 
+// The ancillary chunks that the pixels do not depend on here (gamma, colour spaces, text and the
+// rest): skipped unread, so that none of them is ever held or inflated. tRNS is kept.
+constexpr png_byte kSkippedChunks[] = "bKGD\0cHRM\0eXIf\0gAMA\0hIST\0iCCP\0iTXt\0oFFs\0"
+                                      "pCAL\0pHYs\0sBIT\0sCAL\0sPLT\0sRGB\0tEXt\0tIME\0zTXt";
+
+// A chunk longer than this is refused; only PLTE and tRNS, of a few hundred bytes, are held.
+constexpr png_alloc_size_t kChunkMax = 1 << 20;
+
 // Reads up to the pixels and asks libpng for 8-bit RGBA whatever the picture holds.
 bool Read_Header(png_structp png, png_infop info, PngInput* input, Header* header) {
     if (setjmp(png_jmpbuf(png)))
         return false;
     png_set_read_fn(png, input, On_Read);
+    // A "benign" error lets libpng go on, for one a chunk far larger than any limit, which it then
+    // allocates: every error ends the reading here.
+    png_set_benign_errors(png, 0);
     png_set_user_limits(png, kPictureWidth * kMaxReadScale, kPictureHeight * kMaxReadScale);
+    png_set_chunk_malloc_max(png, kChunkMax);
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, kSkippedChunks,
+                                static_cast<int>(sizeof kSkippedChunks / 5));
     png_read_info(png, info);
     png_set_expand(png); // palette to RGB, 1/2/4-bit grey to 8, tRNS to alpha
     png_set_scale_16(png);
@@ -174,6 +189,33 @@ std::string Size_Fault(png_uint_32 width, png_uint_32 height) {
            std::to_string(2 * kPictureWidth) + " x " + std::to_string(2 * kPictureHeight) + ", " +
            std::to_string(3 * kPictureWidth) + " x " + std::to_string(3 * kPictureHeight) +
            ", ...)";
+}
+
+std::uint32_t Big_Endian(std::span<const std::uint8_t> bytes, std::size_t at) {
+    return std::uint32_t{bytes[at]} << 24 | std::uint32_t{bytes[at + 1]} << 16 |
+           std::uint32_t{bytes[at + 2]} << 8 | bytes[at + 3];
+}
+
+// libpng takes a chunk's length on trust, and may allocate it before it finds that the file is
+// shorter: every chunk up to IEND must fit in the bytes that are there. Returns why one does not.
+std::string Chunk_Fault(std::span<const std::uint8_t> png) {
+    for (std::size_t at = 8; png.size() - at >= 8;) {
+        const std::uint32_t length = Big_Endian(png, at);
+        const std::string type(png.begin() + static_cast<std::ptrdiff_t>(at + 4),
+                               png.begin() + static_cast<std::ptrdiff_t>(at + 8));
+        const std::size_t left = png.size() - at - 8; // for the data and the CRC
+        if (std::size_t{length} + 4 > left) {
+            const bool named = std::ranges::all_of(
+                type, [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); });
+            return (named ? "its " + type + " chunk" : std::string("a chunk")) + " claims " +
+                   std::to_string(length) + " bytes, more than the " + std::to_string(left) +
+                   " left in the file";
+        }
+        if (type == "IEND")
+            break;
+        at += 12 + std::size_t{length};
+    }
+    return {};
 }
 
 // ---- pictures of the set and of the screen ----
@@ -258,6 +300,8 @@ std::string Decode_Png_Map(std::span<const std::uint8_t> png_bytes,
                            std::array<std::uint8_t, kMapSize>& out) {
     if (!Is_Png(png_bytes))
         return "the file is not a PNG picture";
+    if (std::string fault = Chunk_Fault(png_bytes); !fault.empty())
+        return "the PNG picture is damaged (" + fault + ")";
     PngError error;
     ReadStruct png(&error);
     if (!png.png() || !png.info())

@@ -163,7 +163,7 @@ Status C_Text(std::span<const std::uint8_t> map, std::string_view label, std::st
     text += "#ifdef __cplusplus\nextern \"C\"\n#endif\n";
     text += "const unsigned char ";
     text += label;
-    text += "[512] = {\n";
+    text += "[" + std::to_string(kMapSize) + "] = {\n";
     for (int c = 0; c < kCharCount; ++c) {
         text += "   ";
         for (int r = 0; r < kBytesPerChar; ++r) {

@@ -20,12 +20,15 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <fcntl.h>
+
 #include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <string>
 #include <utility>
 #include <vector>
@@ -819,4 +822,109 @@ TEST(Cli, FontUsageAndFileErrors) {
         EXPECT_EQ(run.err.find("Usage:") != std::string::npos, c.status == 2) << run.err;
     }
     EXPECT_FALSE(fs::exists(out));
+}
+
+// Past `ulimit -f`, a write fails with a message instead of the exporter being killed by SIGXFSZ:
+// no temporary file is left, and a file written in place is said to be possibly incomplete.
+TEST(Cli, AWritePastTheFileSizeLimitFailsAndCleansUp) {
+    TempDir dir;
+    Write_Bytes(dir / "linked.txt", Pattern(700));
+    fs::create_hard_link(dir / "linked.txt", dir / "other.txt"); // two names: written in place
+    const std::pair<const char*, const char*> cases[] = {
+        {"new.txt", nullptr},
+        {"linked.txt", "it was being written in place and may now be incomplete"}};
+    for (const auto& [name, in_place] : cases) {
+        SCOPED_TRACE(name);
+        // 4 blocks: 2 or 4 KiB, whatever the shell's unit; the listing is 12 KB.
+        const auto run =
+            Run_Program("/bin/sh", {"-c", "ulimit -f 4 && exec \"$0\" \"$@\"", kExporter.string(),
+                                    "listing", (dir / name).string()});
+        EXPECT_EQ(run.status, 1) << run.err;
+        EXPECT_NE(run.err.find((dir / name).string() + "\": File too large"), std::string::npos)
+            << run.err;
+        if (in_place) {
+            EXPECT_NE(run.err.find(in_place), std::string::npos) << run.err;
+        }
+    }
+    EXPECT_EQ(Names_In(dir.path()), (std::vector<std::string>{"linked.txt", "other.txt"}));
+}
+
+// The files we install are read only as ordinary files, never waited for: a default loader
+// template that is a FIFO is refused at once, as a default map that is one is. A template the
+// user names may be a FIFO, read as filters read one.
+TEST(Cli, DefaultFilesAreNeverReadFromAFifoWhileTheUsersMayBe) {
+    TempDir dir;
+    fs::create_directories(dir / "bin" / "DATAS");
+    const fs::path exporter = dir / "bin" / "tavrin-export";
+    fs::copy_file(kExporter, exporter);
+    fs::copy_file(test::Datas_Dir() / "ZX_Original.Chr", dir / "bin" / "DATAS" / "ZX_Original.Chr");
+    const fs::path fifo = dir / "bin" / "DATAS" / "Blank-LOADER.BIN";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    const auto tmpl = Read_Bytes(test::Datas_Dir() / "Blank-LOADER.BIN");
+    // Should the exporter open the FIFO, it gets the template and succeeds; otherwise, once the
+    // exporter has ended, a reader lets the writer put the template in the pipe and end.
+    const auto feed = [&] {
+        return std::async(std::launch::async, [&] { Write_Bytes(fifo, tmpl); });
+    };
+    const auto let_go = [&](std::future<void>& writer) {
+        const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        writer.get();
+        close(reader);
+    };
+    for (const char* command : {"loader", "wav"}) {
+        SCOPED_TRACE(command);
+        auto writer = feed();
+        const auto run = Run_Program(exporter, {command, (dir / "out").string()});
+        let_go(writer);
+        EXPECT_EQ(run.status, 1) << run.err;
+        EXPECT_NE(run.err.find(fifo.string() + "\": it is a FIFO, not an ordinary file"),
+                  std::string::npos)
+            << run.err;
+        EXPECT_FALSE(fs::exists(dir / "out"));
+    }
+    auto writer = feed();
+    const auto run = Run_Program(exporter, {"loader", "--template", fifo.string(), "-"});
+    let_go(writer);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(As_Bytes(run.out), Loader_Bytes_For(Default_Map()));
+}
+
+// --map takes what OPEN takes: our own C export given back is text, read only with --raw, and a
+// picture in another format than PNG is refused, --raw or not.
+TEST(Cli, AMapThatLooksLikeTextIsReadOnlyWithRaw) {
+    TempDir dir;
+    const std::string source = (dir / "set.c").string(), gif = (dir / "set.gif").string();
+    ASSERT_EQ(Run_Program(kExporter, {"c", source}).status, 0);
+    const auto text = Read_Bytes(source);
+    const std::vector<std::uint8_t> head(text.begin(), text.begin() + 512);
+    auto picture = Pattern(600);
+    std::ranges::copy(std::string_view("GIF89a"), picture.begin());
+    Write_Bytes(gif, picture);
+    const std::string piped(text.begin(), text.end());
+    struct Case {
+        std::vector<std::string> args; // OUTPUT is standard output
+        std::string input;
+        const char* error; // nullptr: the first 512 bytes of the text are the map
+    };
+    const char* const kAsText = "looks like a text file, not a character map; give --raw";
+    const Case cases[] = {
+        {{"bin", "--map", source, "-"}, "", kAsText},
+        {{"bin", "--map", "-", "-"}, piped, kAsText},
+        {{"bin", "--raw", "--map", source, "-"}, "", nullptr},
+        {{"bin", "--map=-", "--raw", "-"}, piped, nullptr},
+        {{"bin", "--map", gif, "--raw", "-"}, "", "only PNG pictures can be read; save it as PNG"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        const auto run = Run_Program(kExporter, c.args, {.input = c.input});
+        if (c.error) {
+            EXPECT_EQ(run.status, 1);
+            EXPECT_NE(run.err.find(c.error), std::string::npos) << run.err;
+            EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+            EXPECT_EQ(run.out, "");
+        } else {
+            EXPECT_EQ(run.status, 0) << run.err;
+            EXPECT_EQ(As_Bytes(run.out), head);
+        }
+    }
 }

@@ -116,7 +116,7 @@ Bytes Read_Charset(const std::filesystem::path& path) {
 
 // Written whole or not at all: a failed run leaves no half-written template behind.
 void Write(const std::filesystem::path& path, const Bytes& bytes) {
-    if (const tavrin::Status written = tavrin::Write_File_Atomic(path, bytes); !written)
+    if (const tavrin::Status written = tavrin::Write_File(path, bytes); !written)
         Fail(written.error());
 }
 
