@@ -1,6 +1,7 @@
 #include "formats/map_source.h"
 
 #include "formats/map_bytes.h"
+#include "formats/map_readers.h"
 #include "formats/png_picture.h"
 #include "model/fileio.h"
 
@@ -11,8 +12,26 @@
 namespace tavrin {
 namespace {
 
+// Why a file we wrote cannot fill map, or an empty text once it has.
+std::string Read_Back(const MapReader& reader, std::span<const std::uint8_t> bytes,
+                      std::span<std::uint8_t> map) {
+    if (bytes.size() > kMaxMapSourceBytes)
+        return "the " + std::string(reader.name) + " is larger than " +
+               std::to_string(kMaxMapSourceBytes >> 20) + " MiB, more than any " +
+               std::string(reader.name) + " of a character set needs";
+    if (std::string reason = Short_Map_Fault(map); !reason.empty())
+        return reason;
+    MapBytes read;
+    if (Status status = reader.read(bytes, read); !status)
+        return status.error();
+    std::ranges::copy(read, map.begin());
+    return {};
+}
+
 // Why bytes cannot fill map, or an empty text once they have.
 std::string Fill_Map(std::span<const std::uint8_t> bytes, std::span<std::uint8_t> map) {
+    if (const MapReader* reader = Find_Map_Reader(bytes))
+        return Read_Back(*reader, bytes, map);
     if (!Is_Png(bytes)) {
         // A shorter file overwrites only its own length.
         std::copy_n(bytes.begin(), std::min(bytes.size(), map.size()), map.begin());
