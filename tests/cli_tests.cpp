@@ -289,6 +289,40 @@ TEST(Cli, DashIsStandardInputAndStandardOutput) {
 }
 
 // As the GNU tools do at close: output that cannot be written fails the run, with a message.
+// --map reads back every file the exporter writes, from a file and from standard input; a source
+// of the wrong shape fails with its count.
+TEST(Cli, MapReadsBackEveryFileTheExporterWrites) {
+    TempDir dir;
+    const std::vector<std::uint8_t> map = test::Random_Bytes(512, 91);
+    Write_Bytes(dir / "set.chr", map);
+    for (const char* format : {"listing", "loader", "asm", "c", "png", "wav"}) {
+        SCOPED_TRACE(format);
+        const fs::path written = dir / (std::string("set.") + format);
+        ASSERT_EQ(
+            Run_Program(kExporter, {format, "--map", (dir / "set.chr").string(), written.string()})
+                .status,
+            0);
+        const auto run = Run_Program(kExporter, {"bin", "--map", written.string(), "-"});
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(As_Bytes(run.out), map);
+        // Through the shell: the recording is more than a pipe holds at once.
+        const auto piped = Run_Program("/bin/sh", {"-c", "exec \"$0\" bin --map - - < \"$1\"",
+                                                   kExporter.string(), written.string()});
+        ASSERT_EQ(piped.status, 0) << piped.err;
+        EXPECT_EQ(As_Bytes(piped.out), map);
+    }
+    std::string short_source;
+    for (int k = 0; k < 511; ++k)
+        short_source += "\tDEFB $3C\n";
+    Write_Bytes(dir / "short.asm", As_Bytes(short_source));
+    const auto refused =
+        Run_Program(kExporter, {"bin", "--map", (dir / "short.asm").string(), "-"});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.out, "");
+    EXPECT_NE(refused.err.find("short.asm"), std::string::npos) << refused.err;
+    EXPECT_NE(refused.err.find("holds 511 bytes of data"), std::string::npos) << refused.err;
+}
+
 TEST(Cli, AWriteErrorOnStandardOutputFailsTheRun) {
     if (!Is_Root())
         GTEST_SKIP() << "needs root: mknod of a full device";
