@@ -47,7 +47,8 @@ bool Asks_Only_For_Text(int argc, char* argv[]) {
         const std::string_view arg = argv[i];
         if (arg == "--")
             return false;
-        if (arg == "-h" || arg == "-?" || arg == "--help" || arg == "-v" || arg == "--version")
+        if (arg == "-h" || arg == "-?" || arg == "--help" || arg == "-V" || arg == "-v" ||
+            arg == "--version")
             return true;
     }
     return false;
@@ -59,7 +60,11 @@ std::optional<CommandLine> Parse_Command_Line(const QStringList& arguments) {
     parser.setApplicationDescription(
         QStringLiteral("Editor for the 64-character set of the Sinclair ZX81."));
     const QCommandLineOption help = parser.addHelpOption();
-    const QCommandLineOption version = parser.addVersionOption();
+    // -V as tavrin-export takes it; -v, Qt's own, stays for the scripts that already use it.
+    const QCommandLineOption version(
+        {QStringLiteral("V"), QStringLiteral("v"), QStringLiteral("version")},
+        QStringLiteral("Displays version information."));
+    parser.addOption(version);
     QCommandLineOption quit_after_first_paint(
         QStringLiteral("quit-after-first-paint"),
         QStringLiteral("Quit once the window has been painted (for tests)."));

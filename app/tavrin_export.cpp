@@ -12,7 +12,9 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <getopt.h>
 #include <optional>
+#include <ranges>
 #include <span>
 #include <stdio_ext.h>
 #include <string>
@@ -37,7 +39,7 @@ constexpr const char* kUsage =
     "  tavrin-export png [--map FILE] [--scale N] OUTPUT\n"
     "  tavrin-export bin [--map FILE] OUTPUT\n"
     "  tavrin-export wav [--map FILE] [--template FILE] [--name NAME] OUTPUT\n"
-    "  tavrin-export --help | --version\n"
+    "  tavrin-export -h | --help | -V | --version\n"
     "\n"
     "Writes the ZX81 character map as a BASIC listing that pokes it into 2000h (listing),\n"
     "a ready-to-load program file (loader), assembler or C source (asm, c), a picture of\n"
@@ -58,37 +60,77 @@ constexpr const char* kUsage =
     "  --scale N         screen pixels a side for each pixel of the set, 1 to 16\n"
     "                    (default 4)\n"
     "  --name NAME       program name on tape (default: OUTPUT's name in ZX81\n"
-    "                    characters, or CHARSET)\n";
+    "                    characters, or CHARSET)\n"
+    "  -h, --help        show this help and exit\n"
+    "  -V, --version     show the version and exit\n";
 
+// The command word, and the format it names (nullptr for listing and loader).
+struct Command {
+    std::string_view word;
+    const FormatInfo* format = nullptr;
+};
+
+constexpr const char* kEveryCommand = "*";
+
+// Which commands take an option: the words listed (separated by blanks, or kEveryCommand), and
+// the formats whose FormatInfo flag is set, so that a format added there takes its options.
+class Takes {
+public:
+    constexpr Takes(const char* words, bool FormatInfo::*flag = nullptr)
+        : words_(words), flag_(flag) {}
+    constexpr Takes(bool FormatInfo::*flag) : flag_(flag) {}
+
+    bool operator()(const Command& command) const {
+        if (flag_ && command.format && command.format->*flag_)
+            return true;
+        for (const auto word : std::views::split(words_, ' ')) {
+            const std::string_view text(word.begin(), word.end());
+            if (text == kEveryCommand || text == command.word)
+                return true;
+        }
+        return false;
+    }
+
+private:
+    std::string_view words_;
+    bool FormatInfo::*flag_ = nullptr;
+};
+
+// The command line as given: each option's text (a flag's is "" once given), checked later.
 struct Options {
-    std::string command;
-    const FormatInfo* format = nullptr; // asm, c, png, bin, wav; nullptr: listing, loader
-    std::optional<fs::path> map;
-    std::optional<fs::path> template_path;
-    std::string first_line = "8000";
-    std::string label{kDefaultLabel};
+    Command command;
+    std::optional<std::string> map;
+    std::optional<std::string> template_path;
+    std::optional<std::string> first_line;
+    std::optional<std::string> label;
     std::optional<std::string> scale;
     std::optional<std::string> name;
     std::optional<fs::path> output;
 };
 
-// Whether the command takes the option.
-bool Takes(const Options& options, const std::string& name) {
-    const FormatInfo* f = options.format;
-    if (name == "--map")
-        return true;
-    if (name == "--first-line")
-        return options.command == "listing";
-    if (name == "--template")
-        return options.command == "loader" || (f && f->takes_template);
-    if (name == "--label")
-        return f && f->takes_label;
-    if (name == "--scale")
-        return f && f->takes_scale;
-    if (name == "--name")
-        return f && f->takes_name;
-    return false;
-}
+enum OptionValue { kFlag = no_argument, kValue = required_argument };
+
+struct OptionRow {
+    const char* name; // given as --name
+    OptionValue value;
+    Takes takes;
+    std::optional<std::string> Options::*store; // the last one given wins
+};
+
+// Every option of every command. A new one is a row here, its member in Options, and its line in
+// kUsage.
+constexpr OptionRow kOptionRows[] = {
+    {"map", kValue, kEveryCommand, &Options::map},
+    {"first-line", kValue, "listing", &Options::first_line},
+    {"template", kValue, {"loader", &FormatInfo::takes_template}, &Options::template_path},
+    {"label", kValue, &FormatInfo::takes_label, &Options::label},
+    {"scale", kValue, &FormatInfo::takes_scale, &Options::scale},
+    {"name", kValue, &FormatInfo::takes_name, &Options::name},
+};
+
+// getopt_long's code for row i: past every character, so that an unknown short option's
+// character is told apart from a row.
+constexpr int kFirstRowCode = 0x100;
 
 int Usage_Error(const std::string& problem) {
     std::fprintf(stderr, "tavrin-export: %s\n\n%s", problem.c_str(), kUsage);
@@ -100,55 +142,82 @@ int File_Failure(const Status& status) {
     return kFileError;
 }
 
-// Returns the usage error's exit status, or nullopt when the arguments make sense.
-std::optional<int> Parse(const std::vector<std::string_view>& args, Options& options) {
-    if (args.empty())
-        return Usage_Error("no command given");
-    options.command = args[0];
-    options.format = Find_Format(options.command);
-    if (options.command != "listing" && options.command != "loader" && !options.format)
-        return Usage_Error("unknown command \"" + options.command + "\"");
+// An argument that is no option: OUTPUT, given once.
+std::optional<int> Take_Output(std::string_view arg, Options& options) {
+    if (options.output)
+        return Usage_Error("more than one OUTPUT given");
+    if (arg.empty())
+        return Usage_Error("OUTPUT is empty");
+    options.output = fs::path(arg);
+    return std::nullopt;
+}
 
-    bool options_ended = false;
-    for (std::size_t i = 1; i < args.size(); ++i) {
-        std::string_view arg = args[i];
-        if (!options_ended && arg == "--") {
-            options_ended = true;
+// The option as the user wrote it, without its "=value", from what getopt_long has just returned
+// (code) and where it has stopped (next): the argument before next, or the one before that when
+// the value came as an argument of its own.
+std::string Option_Word(char* const* words, int next, int code) {
+    if (code == '?' && optopt != 0 && optopt < kFirstRowCode)
+        return std::string("-") + static_cast<char>(optopt); // an unknown short option
+    const char* word = words[next - 1];
+    if (code >= kFirstRowCode && optarg == word)
+        word = words[next - 2];
+    const std::string_view text(word);
+    return std::string(text.substr(0, text.find('=')));
+}
+
+// argv as main has it; returns the usage error's exit status, or nullopt when the arguments make
+// sense.
+std::optional<int> Parse(int argc, char** argv, Options& options) {
+    if (argc < 2)
+        return Usage_Error("no command given");
+    Command& command = options.command;
+    command.word = argv[1];
+    command.format = Find_Format(command.word);
+    if (command.word != "listing" && command.word != "loader" && !command.format)
+        return Usage_Error("unknown command \"" + std::string(command.word) + "\"");
+
+    std::vector<option> long_options;
+    for (std::size_t i = 0; i < std::size(kOptionRows); ++i)
+        long_options.push_back({kOptionRows[i].name, kOptionRows[i].value, nullptr,
+                                kFirstRowCode + static_cast<int>(i)});
+    long_options.push_back({});
+
+    // The command word stands where getopt_long expects the program's name, so options come only
+    // after it. "-": every argument in its order (OUTPUT is code 1), even under POSIXLY_CORRECT;
+    // ":": a missing value is told from an unknown option.
+    const int count = argc - 1;
+    char** const words = argv + 1;
+    opterr = 0;
+    optind = 1;
+    for (;;) {
+        const int code = getopt_long(count, words, "-:", long_options.data(), nullptr);
+        if (code == -1)
+            break;
+        if (code == 1) {
+            if (const auto usage = Take_Output(optarg, options))
+                return usage;
             continue;
         }
-        if (!options_ended && arg.starts_with("--")) {
-            std::string name(arg);
-            std::optional<std::string> value;
-            if (const auto eq = name.find('='); eq != std::string::npos) {
-                value = name.substr(eq + 1);
-                name.erase(eq);
-            }
-            if (!Takes(options, name))
-                return Usage_Error("unknown option \"" + name + "\" for " + options.command);
-            if (!value) {
-                if (i + 1 >= args.size())
-                    return Usage_Error("option " + name + " needs a value");
-                value = std::string(args[++i]);
-            }
-            if (name == "--map")
-                options.map = *value;
-            else if (name == "--template")
-                options.template_path = *value;
-            else if (name == "--first-line")
-                options.first_line = *value;
-            else if (name == "--label")
-                options.label = *value;
-            else if (name == "--scale")
-                options.scale = *value;
-            else
-                options.name = *value;
-            continue;
-        }
-        if (options.output)
-            return Usage_Error("more than one OUTPUT given");
-        if (arg.empty())
-            return Usage_Error("OUTPUT is empty");
-        options.output = fs::path(arg);
+        const int row_code = code == '?' || code == ':' ? optopt : code;
+        const std::string word = Option_Word(words, optind, code);
+        const OptionRow* row =
+            row_code >= kFirstRowCode ? &kOptionRows[row_code - kFirstRowCode] : nullptr;
+        // Only whole names: a shortened one would change meaning as options are added.
+        if (!row || word != "--" + std::string(row->name))
+            return Usage_Error("unknown option \"" + word + "\" for " + std::string(command.word));
+        if (!row->takes(command))
+            return Usage_Error("option " + word + " does not apply to " +
+                               std::string(command.word));
+        if (code == ':')
+            return Usage_Error("option " + word + " needs a value");
+        if (code == '?')
+            return Usage_Error("option " + word + " takes no value");
+        options.*row->store = optarg ? optarg : "";
+    }
+    // After "--", every argument is an OUTPUT.
+    for (int i = optind; i < count; ++i) {
+        if (const auto usage = Take_Output(words[i], options))
+            return usage;
     }
     if (!options.output)
         return Usage_Error("no OUTPUT given");
@@ -180,7 +249,7 @@ void Clean_Up_On_Signals() {
 
 constexpr std::string_view kStandardStream = "-";
 
-// --map: a file, or standard input for "-"; a raw map or a picture of one.
+// --map: a file, or standard input for "-"; any file we write, or a raw map.
 Status Read_Map(ModMain& state, const fs::path& map) {
     if (map != kStandardStream)
         return Open_Map_Source(map, state.CharMap);
@@ -196,9 +265,9 @@ Status Read_Map(ModMain& state, const fs::path& map) {
 // The options of asm, c, png and wav, checked before anything is read: a bad value is a usage
 // error, as an unknown option is.
 std::optional<int> Format_Options(const Options& options, ExportOptions& out) {
-    if (Status label = Check_Label(options.label); !label)
+    out.label = options.label.value_or(std::string(kDefaultLabel));
+    if (Status label = Check_Label(out.label); !label)
         return Usage_Error(label.error());
-    out.label = options.label;
     if (options.scale) {
         const std::string& text = *options.scale;
         const bool digits = !text.empty() && text.size() <= 2 &&
@@ -245,32 +314,34 @@ int Close_Standard_Output(int status) {
     return status;
 }
 
-int Run(const std::vector<std::string_view>& args) {
-    if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
+int Run(int argc, char** argv) {
+    const std::string_view alone = argc == 2 ? argv[1] : "";
+    if (alone == "--help" || alone == "-h") {
         std::fputs(kUsage, stdout);
         return kOk;
     }
-    if (args.size() == 1 && args[0] == "--version") {
+    if (alone == "--version" || alone == "-V") {
         std::printf("tavrin-export %s\n", TAVRIN_VERSION);
         return kOk;
     }
 
     Options options;
-    if (const auto usage = Parse(args, options))
+    if (const auto usage = Parse(argc, argv, options))
         return *usage;
 
     ExportOptions export_options;
-    if (options.format) {
+    const FormatInfo* format = options.command.format;
+    if (format) {
         if (const auto usage = Format_Options(options, export_options))
             return *usage;
     }
 
     std::int16_t first_line = 0;
-    if (options.command == "listing") {
-        const auto line = First_Line_From_Answer(options.first_line);
+    if (options.command.word == "listing") {
+        const std::string text = options.first_line.value_or("8000");
+        const auto line = First_Line_From_Answer(text);
         if (!line)
-            return Usage_Error("first line \"" + options.first_line +
-                               "\" is out of range (-32768 to 32767)");
+            return Usage_Error("first line \"" + text + "\" is out of range (-32768 to 32767)");
         first_line = *line;
     }
 
@@ -282,21 +353,21 @@ int Run(const std::vector<std::string_view>& args) {
             return File_Failure(status);
     }
 
+    const fs::path template_path =
+        options.template_path ? fs::path(*options.template_path) : Loader_Template_Path(state);
     Bytes bytes;
-    if (options.format) {
-        export_options.template_path = options.template_path.value_or(Loader_Template_Path(state));
+    if (format) {
+        export_options.template_path = template_path;
         // Standard output has no name to give the program on tape.
         const fs::path named = *options.output == kStandardStream ? fs::path() : *options.output;
-        if (Status made =
-                Export_Bytes(options.format->format, state.CharMap, export_options, named, bytes);
+        if (Status made = Export_Bytes(format->format, state.CharMap, export_options, named, bytes);
             !made)
             return File_Failure(made);
-    } else if (options.command == "listing") {
+    } else if (options.command.word == "listing") {
         const std::string text = Listing_Text(state.CharMap, first_line);
         bytes.assign(text.begin(), text.end());
     } else {
         Bytes tmpl;
-        const fs::path template_path = options.template_path.value_or(Loader_Template_Path(state));
         if (Status status = Read_Loader_Template(template_path, tmpl); !status)
             return File_Failure(status);
         if (Status status = Loader_Bytes(tmpl, state.CharMap, bytes); !status)
@@ -310,6 +381,5 @@ int Run(const std::vector<std::string_view>& args) {
 
 int main(int argc, char** argv) {
     Clean_Up_On_Signals();
-    const std::vector<std::string_view> args(argv + 1, argv + argc);
-    return Close_Standard_Output(Run(args));
+    return Close_Standard_Output(Run(argc, argv));
 }

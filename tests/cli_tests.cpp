@@ -16,9 +16,11 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -92,6 +94,71 @@ TEST(Cli, UsageErrorsExitWithTwoAndWriteNothing) {
         EXPECT_NE(run.err.find("Usage:"), std::string::npos) << run.err;
     }
     EXPECT_TRUE(fs::is_empty(dir.path()));
+}
+
+TEST(Cli, ShortHelpAndVersionAnswerAsTheLongOnes) {
+    for (const auto& [short_name, long_name] :
+         {std::pair{"-h", "--help"}, std::pair{"-V", "--version"}}) {
+        const auto run = Run_Program(kExporter, {short_name});
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.out, Run_Program(kExporter, {long_name}).out);
+    }
+}
+
+// Each usage error names what is wrong: an option the command does not take is told apart from
+// one that no command takes, and names count only when given whole.
+TEST(Cli, UsageErrorsNameTheirCause) {
+    TempDir dir;
+    const std::string out = (dir / "out").string();
+    const struct {
+        std::vector<std::string> args;
+        std::string message;
+    } cases[] = {
+        {{"asm", "--scale", "3", out}, "option --scale does not apply to asm"},
+        {{"listing", "--template=t.bin", out}, "option --template does not apply to listing"},
+        {{"bin", "--label", "set", out}, "option --label does not apply to bin"},
+        {{"wav", "--first-line", "10", out}, "option --first-line does not apply to wav"},
+        {{"png", out, "--name"}, "option --name does not apply to png"},
+        {{"listing", out, "--map"}, "option --map needs a value"},
+        {{"listing", "--colour=red", out}, "unknown option \"--colour\" for listing"},
+        {{"listing", "--first", "10", out}, "unknown option \"--first\" for listing"},
+        {{"loader", "-x", out}, "unknown option \"-x\" for loader"},
+        {{"loader", "-V", out}, "unknown option \"-V\" for loader"},
+        // The command comes first, and "--" ends the options.
+        {{"--map", "m.chr", "listing", out}, "unknown command \"--map\""},
+        {{"listing", out, "--", "--map"}, "more than one OUTPUT given"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        const auto run = Run_Program(kExporter, c.args);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.err.rfind("tavrin-export: " + c.message + "\n\nUsage:", 0), 0u) << run.err;
+    }
+    EXPECT_TRUE(fs::is_empty(dir.path()));
+}
+
+// Options may follow OUTPUT, the last of the same name wins, and POSIXLY_CORRECT, which stops
+// getopt_long at the first non-option, changes none of that.
+TEST(Cli, OptionsMayComeAnywhereAfterTheCommand) {
+    const struct {
+        std::vector<std::string> args;
+        std::int16_t first_line;
+    } cases[] = {
+        {{"listing", "-", "--first-line", "10"}, 10},
+        {{"listing", "--first-line=10", "-", "--first-line", "20"}, 20},
+        {{"listing", "--first-line", "30", "--", "-"}, 30},
+    };
+    for (const bool posixly_correct : {false, true}) {
+        if (posixly_correct)
+            setenv("POSIXLY_CORRECT", "1", 1);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::PrintToString(c.args) + (posixly_correct ? " POSIX" : ""));
+            const auto run = Run_Program(kExporter, c.args);
+            EXPECT_EQ(run.status, 0) << run.err;
+            EXPECT_EQ(As_Bytes(run.out), As_Bytes(Listing_Text(Default_Map(), c.first_line)));
+        }
+    }
+    unsetenv("POSIXLY_CORRECT");
 }
 
 TEST(Cli, ListingIsTheEditorsListing) {

@@ -53,6 +53,8 @@ TEST(StartUp, TheCommandLineAnswersHelpAndVersionWithoutADisplayAndRefusesWhatIt
     const Case cases[] = {
         {{"--version"}, false, 0, version, ""},
         {{"-v"}, false, 0, version, ""},
+        {{"-V"}, false, 0, version, ""},
+        {{"-h"}, false, 0, "-V, -v, --version", ""},
         {{"--help"}, false, 0, "[FILE]", ""},
         {{"-h", "--bogus"}, false, 0, "[FILE]", ""},
         {{"--quit-after-first-paint"}, true, 0, "", ""},
