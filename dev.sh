@@ -12,7 +12,7 @@ packages=(
   libgtest-dev libbenchmark-dev libz80ex-dev
   libpng-dev libsndfile1-dev sox ffmpeg pasmo z80asm
   fonts-dejavu-core fonts-liberation
-  desktop-file-utils appstream man-db dpkg-dev
+  desktop-file-utils appstream man-db dpkg-dev mandoc lintian
 )
 
 install_missing() {

@@ -49,9 +49,9 @@ constexpr const char* kUsage =
     "\n"
     "  --map FILE        start from the ZX81's own set, then read FILE over it as the\n"
     "                    editor's OPEN does: any file this program writes (listing,\n"
-    "                    program file, asm or c source, png picture at any scale, tape\n"
-    "                    recording in any sound format), else a raw map; - is standard\n"
-    "                    input\n"
+    "                    program file, asm or c source, png picture at any scale up to\n"
+    "                    64, tape recording in any sound format), else a raw map; - is\n"
+    "                    standard input\n"
     "  --first-line TEXT number of the first listing line, read as the editor's input\n"
     "                    box reads it (default 8000; -32768..32767)\n"
     "  --template FILE   loader template instead of DATAS/Blank-LOADER.BIN\n"
@@ -59,8 +59,8 @@ constexpr const char* kUsage =
     "                    (default charset)\n"
     "  --scale N         screen pixels a side for each pixel of the set, 1 to 16\n"
     "                    (default 4)\n"
-    "  --name NAME       program name on tape (default: OUTPUT's name in ZX81\n"
-    "                    characters, or CHARSET)\n"
+    "  --name NAME       program name on tape (default: OUTPUT's name without its\n"
+    "                    extension, in ZX81 characters; CHARSET when nothing is left)\n"
     "  -h, --help        show this help and exit\n"
     "  -V, --version     show the version and exit\n";
 

@@ -81,7 +81,10 @@ Status Failure(const std::string& reason) {
 } // namespace
 
 std::vector<std::uint8_t> Tape_Name_From_File(const std::filesystem::path& path) {
-    std::vector<std::uint8_t> codes = Name_Codes(path.stem().string());
+    // Up to the last dot, even a leading one: std::filesystem takes ".wav" for a name with no
+    // extension, where a user sees an extension with no name.
+    const std::string file = path.filename().string();
+    std::vector<std::uint8_t> codes = Name_Codes(std::string_view(file).substr(0, file.rfind('.')));
     if (codes.empty())
         codes = ZX81_Codes(kDefaultTapeName);
     return codes;

@@ -15,9 +15,9 @@ namespace tavrin {
 inline constexpr std::uint32_t kTapeSampleRate = 22050;
 inline constexpr std::string_view kDefaultTapeName = "CHARSET";
 
-// The program name for a recording saved as path: the file name without its extension, in ZX81
-// codes (letters upper case, characters the ZX81 lacks dropped); "CHARSET" when nothing but
-// blanks is left.
+// The program name for a recording saved as path: the file name without its folder and its
+// extension (from the last dot: ".wav" is all extension), in ZX81 codes (letters upper case,
+// characters the ZX81 lacks dropped); "CHARSET" when nothing but blanks is left.
 std::vector<std::uint8_t> Tape_Name_From_File(const std::filesystem::path& path);
 
 // A name the user gave, in ZX81 codes as above. Fails, leaving out as it was, when nothing but

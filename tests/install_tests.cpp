@@ -5,13 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <optional>
 #include <set>
+#include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -48,6 +51,38 @@ private:
     std::optional<std::string> old_;
 };
 
+// A checker that CMake found, or nullopt (CMake's "...-NOTFOUND").
+std::optional<fs::path> Checker(std::string_view found) {
+    if (found.empty() || found.ends_with("-NOTFOUND"))
+        return std::nullopt;
+    return fs::path(found);
+}
+
+// The words of text, one blank between each.
+std::string Words(const std::string& text) {
+    std::istringstream in(text);
+    std::string joined;
+    for (std::string word; in >> word;)
+        joined += (joined.empty() ? "" : " ") + word;
+    return joined;
+}
+
+// The Debian package, which cpack builds from the same install rules.
+struct Package {
+    TempDir folder;
+    ProgramRun cpack;
+    std::vector<fs::path> debs;
+};
+
+// Success when cpack made one package, else what it said.
+testing::AssertionResult Made_One(const Package& package) {
+    if (package.cpack.status == 0 && package.debs.size() == 1)
+        return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "cpack: status " << package.cpack.status << ", "
+                                       << package.debs.size() << " packages\n"
+                                       << package.cpack.out << package.cpack.err;
+}
+
 class Installed : public ::testing::Test {
 protected:
     // One installation for every test: it is only read.
@@ -56,7 +91,10 @@ protected:
         const ScopedEnv destdir("DESTDIR", root_->path().string());
         install_ = Run_Program(CMAKE_EXE, {"--install", TAVRIN_BUILD_DIR, "--prefix", "/usr"});
     }
-    static void TearDownTestSuite() { root_.reset(); }
+    static void TearDownTestSuite() {
+        package_.reset();
+        root_.reset();
+    }
 
     void SetUp() override { ASSERT_EQ(install_.status, 0) << install_.out << install_.err; }
 
@@ -73,13 +111,33 @@ protected:
     }
     static fs::path Desktop_Entry() { return Usr() / "share/applications" / (kAppId + ".desktop"); }
     static fs::path Metainfo() { return Usr() / "share/metainfo" / (kAppId + ".metainfo.xml"); }
+    static fs::path Manual_Page(const std::string& program) {
+        return Usr() / "share/man/man1" / (program + ".1.gz");
+    }
+
+    // Made once, when a test first asks for it.
+    static const Package& Debian_Package() {
+        if (!package_) {
+            package_ = std::make_unique<Package>();
+            package_->cpack =
+                Run_Program(CPACK_EXE, {"--config", TAVRIN_BUILD_DIR "/CPackConfig.cmake", "-G",
+                                        "DEB", "-B", package_->folder.path().string()});
+            for (const auto& entry : fs::directory_iterator(package_->folder.path())) {
+                if (entry.path().extension() == ".deb")
+                    package_->debs.push_back(entry.path());
+            }
+        }
+        return *package_;
+    }
 
     static std::unique_ptr<TempDir> root_;
     static ProgramRun install_;
+    static std::unique_ptr<Package> package_;
 };
 
 std::unique_ptr<TempDir> Installed::root_;
 ProgramRun Installed::install_;
+std::unique_ptr<Package> Installed::package_;
 
 // The value of KEY in the desktop entry, "" when absent.
 std::string Desktop_Value(const fs::path& entry, const std::string& key) {
@@ -103,6 +161,7 @@ TEST_F(Installed, ProgramsDataMenuEntryIconManualPagesAndLicenceAndNothingElse) 
         "usr/share/man/man1/tavrin-factory.1.gz",
         "usr/share/man/man1/tavrin-export.1.gz",
         "usr/share/doc/tavrin-factory/copyright",
+        "usr/share/doc/tavrin-factory/changelog.gz",
     };
     EXPECT_EQ(Installed_Files(), expected);
 
@@ -184,7 +243,7 @@ TEST_F(Installed, TheManualPagesRenderWithoutWarningsAndNameTheirProgram) {
     const ScopedEnv width("MANWIDTH", "80");
     for (const std::string program : {"tavrin-factory", "tavrin-export"}) {
         SCOPED_TRACE(program);
-        const fs::path page = Usr() / "share/man/man1" / (program + ".1.gz");
+        const fs::path page = Manual_Page(program);
         const ProgramRun man = Run_Program(MAN_EXE, {"--warnings", "-l", page.string()});
         EXPECT_EQ(man.status, 0);
         EXPECT_EQ(man.err, "");
@@ -196,20 +255,51 @@ TEST_F(Installed, TheManualPagesRenderWithoutWarningsAndNameTheirProgram) {
     }
 }
 
-// cpack builds the package from the same install rules; dpkg-shlibdeps names its dependencies.
-TEST_F(Installed, TheDebianPackageHoldsWhatIsInstalledAndDependsOnTheLibrariesUsed) {
-    TempDir out;
-    const ProgramRun cpack =
-        Run_Program(CPACK_EXE, {"--config", TAVRIN_BUILD_DIR "/CPackConfig.cmake", "-G", "DEB",
-                                "-B", out.path().string()});
-    ASSERT_EQ(cpack.status, 0) << cpack.out << cpack.err;
-    std::vector<fs::path> debs;
-    for (const auto& entry : fs::directory_iterator(out.path())) {
-        if (entry.path().extension() == ".deb")
-            debs.push_back(entry.path());
+// mandoc's lint goes further than man's warnings: a missing date, a source line over 80 bytes,
+// a macro out of place.
+TEST_F(Installed, TheManualPagesPassMandocsLint) {
+    const std::optional<fs::path> mandoc = Checker(MANDOC_EXE);
+    if (!mandoc)
+        GTEST_SKIP() << "mandoc is not installed";
+    for (const std::string program : {"tavrin-factory", "tavrin-export"}) {
+        SCOPED_TRACE(program);
+        const ProgramRun lint = Run_Program(*mandoc, {"-Tlint", Manual_Page(program).string()});
+        EXPECT_EQ(lint.status, 0) << lint.out << lint.err;
+        EXPECT_EQ(lint.out + lint.err, "");
     }
-    ASSERT_EQ(debs.size(), 1u) << cpack.out;
-    const fs::path deb = debs.front();
+}
+
+// The synopsis of tavrin-export(1) is the usage that --help prints, line for line: an option
+// added to one and not the other shows here.
+TEST_F(Installed, TheExportersManualPageSynopsisIsItsUsage) {
+    const ProgramRun help = Run_Program(Usr() / "bin/tavrin-export", {"--help"});
+    ASSERT_EQ(help.status, 0) << help.err;
+    std::vector<std::string> usage;
+    const std::vector<std::string> help_lines = test::Lines(help.out);
+    for (auto line = std::find(help_lines.begin(), help_lines.end(), "Usage:");
+         line != help_lines.end() && ++line != help_lines.end() && !line->empty();)
+        usage.push_back(Words(*line));
+
+    const ScopedEnv wide("MANWIDTH", "400"); // no line of the synopsis wrapped
+    const ProgramRun man = Run_Program(MAN_EXE, {"-l", Manual_Page("tavrin-export").string()});
+    ASSERT_EQ(man.status, 0) << man.err;
+    std::vector<std::string> synopsis;
+    bool in_synopsis = false;
+    for (const std::string& line : test::Lines(man.out)) {
+        if (!line.empty() && line.front() != ' ') // a section's heading
+            in_synopsis = line == "SYNOPSIS";
+        else if (in_synopsis && !Words(line).empty())
+            synopsis.push_back(Words(line));
+    }
+    EXPECT_FALSE(usage.empty()) << help.out;
+    EXPECT_EQ(synopsis, usage);
+}
+
+// dpkg-shlibdeps names the package's dependencies.
+TEST_F(Installed, TheDebianPackageHoldsWhatIsInstalledAndDependsOnTheLibrariesUsed) {
+    const Package& package = Debian_Package();
+    ASSERT_TRUE(Made_One(package));
+    const fs::path deb = package.debs.front();
     EXPECT_TRUE(deb.filename().string().starts_with("tavrin-factory_" TAVRIN_VERSION "_")) << deb;
 
     const ProgramRun fields =
@@ -233,6 +323,22 @@ TEST_F(Installed, TheDebianPackageHoldsWhatIsInstalledAndDependsOnTheLibrariesUs
             packaged.insert(line.substr(line.find("./") + 2));
     }
     EXPECT_EQ(packaged, Installed_Files());
+}
+
+// What a Debian packager checks first: no error and no warning. Its "I:" notes are allowed:
+// cmake's strip leaves the .comment section, and in the programs' strings a French tooltip's
+// "complet" and two messages side by side ("ofthe") read as misspellings.
+TEST_F(Installed, LintianFindsNoErrorOrWarningInTheDebianPackage) {
+    const std::optional<fs::path> lintian = Checker(LINTIAN_EXE);
+    if (!lintian)
+        GTEST_SKIP() << "lintian is not installed";
+    const Package& package = Debian_Package();
+    ASSERT_TRUE(Made_One(package));
+    const ProgramRun run =
+        Run_Program(*lintian, {"--fail-on", "error,warning", package.debs.front().string()});
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    for (const std::string& line : test::Lines(run.out))
+        EXPECT_FALSE(line.starts_with("E:") || line.starts_with("W:")) << line;
 }
 
 } // namespace

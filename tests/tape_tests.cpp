@@ -206,6 +206,10 @@ TEST(TapeName, ComesFromTheFilesBaseName) {
          "\xC2\xA3"
          "5 (OLD)"}, // the ZX81 has "£"
         {"no_extension", "NOEXTENSION"},
+        {"game.", "GAME"},
+        {".hidden.wav", ".HIDDEN"},
+        {".wav", "CHARSET"}, // only an extension
+        {"/tmp/set/.wav", "CHARSET"},
         {"###.wav", "CHARSET"},
         {"_.wav", "CHARSET"},
         {"   .wav", "CHARSET"}, // a name of blanks would be no name to type

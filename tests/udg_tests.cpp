@@ -501,5 +501,23 @@ TEST(Icons, EveryPictureIsDrawnAndTellsItsCommandApart) {
     EXPECT_EQ(icon.size(), QSize(32, 32));
 }
 
+// The window's and the menu entry's picture draws the ZX81's "A" on an 8 x 8 grid of 3-pixel
+// cells from (4, 4): at its own size every cell is wholly ink or wholly paper, never a blur.
+TEST(Icons, TheWindowIconInksTheZx81AOnWholeCellsOfItsGrid) {
+    const Rows a = Char_Of(test::Read_Bytes(test::Datas_Dir() / "ZX_Original.Chr"), 38);
+    const QImage icon = Window_Icon().pixmap(32, 32).toImage();
+    ASSERT_EQ(icon.size(), QSize(32, 32));
+    for (int y = 4; y < 28; ++y) {
+        for (int x = 4; x < 28; ++x) {
+            const bool ink = (a[(y - 4) / 3] >> (7 - (x - 4) / 3)) & 1;
+            const QRgb pixel = icon.pixel(x, y);
+            if (ink)
+                EXPECT_EQ(pixel, qRgb(0, 0, 0)) << x << "," << y;
+            else
+                EXPECT_GT(qGray(pixel), 160) << x << "," << y;
+        }
+    }
+}
+
 } // namespace
 } // namespace tavrin
