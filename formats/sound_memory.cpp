@@ -1,6 +1,7 @@
 #include "formats/sound_memory.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace tavrin {
@@ -105,7 +106,14 @@ Status SoundIn::Open(std::span<const std::uint8_t> bytes) {
 }
 
 sf_count_t SoundIn::Read(float* frames, sf_count_t count) {
-    return file_ ? sf_readf_float(file_, frames, count) : 0;
+    if (!file_)
+        return 0;
+    const sf_count_t got = sf_readf_float(file_, frames, count);
+    // A float file may hold anything: what is no number is taken as silence.
+    for (sf_count_t k = 0; k < got * info_.channels; ++k)
+        if (!std::isfinite(frames[k]))
+            frames[k] = 0;
+    return got;
 }
 
 std::string SoundIn::Error() const {

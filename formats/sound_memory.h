@@ -30,8 +30,8 @@ public:
     // The length the file's header gives, in frames (one sample a channel).
     sf_count_t frames() const { return info_.frames; }
 
-    // Up to count frames, interleaved, into frames; 0 at the end of the recording or on a
-    // decoding error (Error() tells which).
+    // Up to count frames, interleaved, into frames, anything but a number read as 0; 0 at the
+    // end of the recording or on a decoding error (Error() tells which).
     sf_count_t Read(float* frames, sf_count_t count);
     // What went wrong while decoding, or an empty text.
     std::string Error() const;
