@@ -20,6 +20,17 @@ sf_count_t Seek_To(sf_count_t& at, sf_count_t size, sf_count_t offset, int whenc
     return at;
 }
 
+// Copies up to count bytes from at on, and moves at past them.
+sf_count_t Read_From(std::span<const std::uint8_t> bytes, sf_count_t& at, void* into,
+                     sf_count_t count) {
+    const auto size = static_cast<sf_count_t>(bytes.size());
+    const sf_count_t n = std::clamp<sf_count_t>(size - at, 0, std::max<sf_count_t>(count, 0));
+    if (n > 0)
+        std::memcpy(into, bytes.data() + at, static_cast<std::size_t>(n));
+    at += n;
+    return n;
+}
+
 sf_count_t In_Length(void* user) {
     return static_cast<sf_count_t>(static_cast<SoundIn::Memory*>(user)->bytes.size());
 }
@@ -29,12 +40,7 @@ sf_count_t In_Seek(sf_count_t offset, int whence, void* user) {
 }
 sf_count_t In_Read(void* into, sf_count_t count, void* user) {
     auto* m = static_cast<SoundIn::Memory*>(user);
-    const auto size = static_cast<sf_count_t>(m->bytes.size());
-    const sf_count_t n = std::clamp<sf_count_t>(size - m->at, 0, std::max<sf_count_t>(count, 0));
-    if (n > 0)
-        std::memcpy(into, m->bytes.data() + m->at, static_cast<std::size_t>(n));
-    m->at += n;
-    return n;
+    return Read_From(m->bytes, m->at, into, count);
 }
 sf_count_t In_Write(const void*, sf_count_t, void*) {
     return 0;
@@ -57,12 +63,7 @@ sf_count_t Out_Seek(sf_count_t offset, int whence, void* user) {
 }
 sf_count_t Out_Read(void* into, sf_count_t count, void* user) {
     auto* m = static_cast<Out_Memory*>(user);
-    const auto size = static_cast<sf_count_t>(m->bytes.size());
-    const sf_count_t n = std::clamp<sf_count_t>(size - m->at, 0, std::max<sf_count_t>(count, 0));
-    if (n > 0)
-        std::memcpy(into, m->bytes.data() + m->at, static_cast<std::size_t>(n));
-    m->at += n;
-    return n;
+    return Read_From(m->bytes, m->at, into, count);
 }
 sf_count_t Out_Write(const void* from, sf_count_t count, void* user) {
     auto* m = static_cast<Out_Memory*>(user);
