@@ -8,6 +8,7 @@
 #include <QMessageBox>
 #include <QTimer>
 
+#include <csignal>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -113,6 +114,8 @@ void Tell(QMessageBox::Icon icon, const tavrin::Status& status, QWidget* parent)
 } // namespace
 
 int main(int argc, char* argv[]) {
+    std::signal(SIGXFSZ, SIG_IGN); // past `ulimit -f` a write fails with a message instead
+    std::signal(SIGPIPE, SIG_IGN); // so does a write to a FIFO whose reader has gone
     QCoreApplication::setApplicationName(QStringLiteral("tavrin-factory"));
     QCoreApplication::setApplicationVersion(QStringLiteral(TAVRIN_VERSION));
     // Lets the desktop match the window with its menu entry and icon.

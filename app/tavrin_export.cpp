@@ -1,9 +1,11 @@
 // tavrin-export: the editor's exporters for build scripts.
+#include "formats/display_file.h"
 #include "formats/formats.h"
 #include "formats/line_number.h"
 #include "formats/listing.h"
 #include "formats/loader.h"
 #include "formats/map_source.h"
+#include "formats/screen_formats.h"
 #include "formats/tape.h"
 #include "model/charmap.h"
 
@@ -39,6 +41,12 @@ constexpr const char* kUsage =
     "  tavrin-export png [--map FILE] [--scale N] OUTPUT\n"
     "  tavrin-export bin [--map FILE] OUTPUT\n"
     "  tavrin-export wav [--map FILE] [--template FILE] [--name NAME] OUTPUT\n"
+    "  tavrin-export show [--map FILE] --screen FILE OUTPUT\n"
+    "  tavrin-export wav [--map FILE] --screen FILE [--name NAME] OUTPUT\n"
+    "  tavrin-export asm|c [--map FILE [--label NAME]] --screen FILE [--screen-label NAME] "
+    "OUTPUT\n"
+    "  tavrin-export png [--map FILE] --screen FILE [--scale N] OUTPUT\n"
+    "  tavrin-export d81 --screen FILE OUTPUT\n"
     "  tavrin-export -h | --help | -V | --version\n"
     "\n"
     "Writes the ZX81 character map as a BASIC listing that pokes it into 2000h (listing),\n"
@@ -47,45 +55,63 @@ constexpr const char* kUsage =
     "ZX81 tape recording for the EAR socket (wav). OUTPUT is written as given; - is\n"
     "standard output.\n"
     "\n"
+    "With --screen, writes the ZX81 screen instead: a program file that installs the set\n"
+    "and shows the screen on the ZX81 until a key is pressed (show), its tape recording\n"
+    "(wav), the display file as assembler or C source, after the set when --map is given\n"
+    "(asm, c), its picture in the set (png), or the display file itself (d81).\n"
+    "\n"
     "  --map FILE        start from the ZX81's own set, then read FILE over it as the\n"
     "                    editor's OPEN does: any file this program writes (listing,\n"
     "                    program file, asm or c source, png picture at any scale up to\n"
     "                    64, tape recording in any sound format), else a raw map; - is\n"
-    "                    standard input\n"
+    "                    standard input. Other pictures are refused, and so is a file\n"
+    "                    that looks like text\n"
+    "  --raw             read a --map FILE that looks like text as a raw map all the same\n"
+    "  --screen FILE     the ZX81 screen: a display file (793 bytes, or with rows ended\n"
+    "                    early), 768 codes, or a ZX81 program file (.P), whose display\n"
+    "                    file is taken; - is standard input\n"
     "  --first-line TEXT number of the first listing line, read as the editor's input\n"
     "                    box reads it (default 8000; -32768..32767)\n"
     "  --template FILE   loader template instead of DATAS/Blank-LOADER.BIN\n"
     "  --label NAME      label of the set in assembler, name of the array in C\n"
     "                    (default charset)\n"
-    "  --scale N         screen pixels a side for each pixel of the set, 1 to 16\n"
-    "                    (default 4)\n"
+    "  --screen-label NAME\n"
+    "                    label of the display file in assembler, name of its array in\n"
+    "                    C (default dfile)\n"
+    "  --scale N         screen pixels a side for each pixel of the set or the\n"
+    "                    screen, 1 to 16 (default 4)\n"
     "  --name NAME       program name on tape (default: OUTPUT's name without its\n"
-    "                    extension, in ZX81 characters; CHARSET when nothing is left)\n"
+    "                    extension, in ZX81 characters; CHARSET when nothing is left,\n"
+    "                    SCREEN with --screen)\n"
     "  -h, --help        show this help and exit\n"
     "  -V, --version     show the version and exit\n";
 
-// The command word, and the format it names (nullptr for listing and loader).
+// The command word, and what it names: a command of the set (listing, loader or a format), and
+// with --screen a format of the screen; either may be missing.
 struct Command {
     std::string_view word;
-    const FormatInfo* format = nullptr;
+    bool of_set = false;
+    const FormatInfo* format = nullptr; // nullptr for listing and loader
+    const ScreenFormatInfo* screen_format = nullptr;
 };
 
 constexpr const char* kEveryCommand = "*";
 
-// Which commands take an option: the words listed (separated by blanks, or kEveryCommand), and
-// the formats whose FormatInfo flag is set, so that a format added there takes its options.
-class Takes {
+// Which commands take an option, among the set's (Info: FormatInfo) or the screen's
+// (ScreenFormatInfo): the words listed (separated by blanks, or kEveryCommand), and the formats
+// whose Info flag is set, so that a format added there takes its options.
+template <class Info> class Takes {
 public:
-    constexpr Takes(const char* words, bool FormatInfo::*flag = nullptr)
+    constexpr Takes(const char* words = "", bool Info::*flag = nullptr)
         : words_(words), flag_(flag) {}
-    constexpr Takes(bool FormatInfo::*flag) : flag_(flag) {}
+    constexpr Takes(bool Info::*flag) : flag_(flag) {}
 
-    bool operator()(const Command& command) const {
-        if (flag_ && command.format && command.format->*flag_)
+    bool operator()(std::string_view command, const Info* format) const {
+        if (flag_ && format && format->*flag_)
             return true;
         for (const auto word : std::views::split(words_, ' ')) {
             const std::string_view text(word.begin(), word.end());
-            if (text == kEveryCommand || text == command.word)
+            if (text == kEveryCommand || text == command)
                 return true;
         }
         return false;
@@ -93,18 +119,21 @@ public:
 
 private:
     std::string_view words_;
-    bool FormatInfo::*flag_ = nullptr;
+    bool Info::*flag_ = nullptr;
 };
 
 // The command line as given: each option's text (a flag's is "" once given), checked later.
 struct Options {
     Command command;
     std::optional<std::string> map;
+    std::optional<std::string> raw;
     std::optional<std::string> template_path;
     std::optional<std::string> first_line;
     std::optional<std::string> label;
     std::optional<std::string> scale;
     std::optional<std::string> name;
+    std::optional<std::string> screen;
+    std::optional<std::string> screen_label;
     std::optional<fs::path> output;
 };
 
@@ -113,19 +142,29 @@ enum OptionValue { kFlag = no_argument, kValue = required_argument };
 struct OptionRow {
     const char* name; // given as --name
     OptionValue value;
-    Takes takes;
+    Takes<FormatInfo> takes;                    // by the set's commands
+    Takes<ScreenFormatInfo> with_screen;        // by the screen's, given --screen
     std::optional<std::string> Options::*store; // the last one given wins
+
+    bool Taken_By(const Command& command, bool screen) const {
+        return screen ? command.screen_format && with_screen(command.word, command.screen_format)
+                      : command.of_set && takes(command.word, command.format);
+    }
 };
 
 // Every option of every command. A new one is a row here, its member in Options, and its line in
 // kUsage.
 constexpr OptionRow kOptionRows[] = {
-    {"map", kValue, kEveryCommand, &Options::map},
-    {"first-line", kValue, "listing", &Options::first_line},
-    {"template", kValue, {"loader", &FormatInfo::takes_template}, &Options::template_path},
-    {"label", kValue, &FormatInfo::takes_label, &Options::label},
-    {"scale", kValue, &FormatInfo::takes_scale, &Options::scale},
-    {"name", kValue, &FormatInfo::takes_name, &Options::name},
+    {"map", kValue, kEveryCommand, &ScreenFormatInfo::takes_map, &Options::map},
+    {"raw", kFlag, kEveryCommand, &ScreenFormatInfo::takes_map, &Options::raw},
+    {"first-line", kValue, "listing", {}, &Options::first_line},
+    {"template", kValue, {"loader", &FormatInfo::takes_template}, {}, &Options::template_path},
+    // With --screen, the set's label where the set is written too (asm, c with --map).
+    {"label", kValue, &FormatInfo::takes_label, &ScreenFormatInfo::takes_label, &Options::label},
+    {"scale", kValue, &FormatInfo::takes_scale, &ScreenFormatInfo::takes_scale, &Options::scale},
+    {"name", kValue, &FormatInfo::takes_name, &ScreenFormatInfo::takes_name, &Options::name},
+    {"screen", kValue, {}, kEveryCommand, &Options::screen},
+    {"screen-label", kValue, {}, &ScreenFormatInfo::takes_label, &Options::screen_label},
 };
 
 // getopt_long's code for row i: past every character, so that an unknown short option's
@@ -173,7 +212,9 @@ std::optional<int> Parse(int argc, char** argv, Options& options) {
     Command& command = options.command;
     command.word = argv[1];
     command.format = Find_Format(command.word);
-    if (command.word != "listing" && command.word != "loader" && !command.format)
+    command.of_set = command.word == "listing" || command.word == "loader" || command.format;
+    command.screen_format = Find_Screen_Format(command.word);
+    if (!command.of_set && !command.screen_format)
         return Usage_Error("unknown command \"" + std::string(command.word) + "\"");
 
     std::vector<option> long_options;
@@ -205,7 +246,9 @@ std::optional<int> Parse(int argc, char** argv, Options& options) {
         // Only whole names: a shortened one would change meaning as options are added.
         if (!row || word != "--" + std::string(row->name))
             return Usage_Error("unknown option \"" + word + "\" for " + std::string(command.word));
-        if (!row->takes(command))
+        // Whether --screen is given is known only at the end: an option is taken here when some
+        // form of the command takes it, and checked against the form once all are read.
+        if (!row->Taken_By(command, false) && !row->Taken_By(command, true))
             return Usage_Error("option " + word + " does not apply to " +
                                std::string(command.word));
         if (code == ':')
@@ -221,6 +264,21 @@ std::optional<int> Parse(int argc, char** argv, Options& options) {
     }
     if (!options.output)
         return Usage_Error("no OUTPUT given");
+
+    const bool screen = options.screen.has_value();
+    const std::string form = std::string(command.word) + (screen ? " with" : " without");
+    if (!screen && !command.of_set)
+        return Usage_Error(std::string(command.word) + " needs --screen FILE");
+    for (const OptionRow& row : kOptionRows) {
+        if (options.*row.store && !row.Taken_By(command, screen))
+            return Usage_Error("option --" + std::string(row.name) + " does not apply to " + form +
+                               " --screen");
+    }
+    if (screen && options.label && !options.map)
+        return Usage_Error("option --label names the set, which " + std::string(command.word) +
+                           " writes only with --map");
+    if (options.map && options.screen && *options.map == "-" && *options.screen == "-")
+        return Usage_Error("--map and --screen cannot both read standard input");
     return std::nullopt;
 }
 
@@ -249,43 +307,95 @@ void Clean_Up_On_Signals() {
 
 constexpr std::string_view kStandardStream = "-";
 
-// --map: a file, or standard input for "-"; any file we write, or a raw map.
-Status Read_Map(ModMain& state, const fs::path& map) {
+// --map: a file, or standard input for "-", read as the editor's OPEN reads it.
+Map_Read Read_Map(ModMain& state, const fs::path& map, const Map_Source_Options& options) {
     if (map != kStandardStream)
-        return Open_Map_Source(map, state.CharMap);
+        return Open_Map_Source(map, state.CharMap, options);
     // One byte past the limit tells a picture that is too large from one that just fits.
     Bytes bytes;
     if (Status read = Read_Fd(STDIN_FILENO, "standard input", bytes, kMaxMapSourceBytes + 1); !read)
-        return read;
-    if (Status filled = Read_Map_Source(bytes, state.CharMap); !filled)
-        return Status::Failure("Cannot read standard input: " + filled.error());
-    return Status::Ok();
+        return {Map_Read_Kind::Failed, std::move(read)};
+    return Read_Map_Source(bytes, {}, state.CharMap, options);
 }
 
-// The options of asm, c, png and wav, checked before anything is read: a bad value is a usage
-// error, as an unknown option is.
-std::optional<int> Format_Options(const Options& options, ExportOptions& out) {
-    out.label = options.label.value_or(std::string(kDefaultLabel));
-    if (Status label = Check_Label(out.label); !label)
+// The options' values, checked before anything is read: a bad value is a usage error, as an
+// unknown option is.
+std::optional<int> Label_Option(const std::optional<std::string>& given, std::string_view fallback,
+                                std::string& out) {
+    out = given.value_or(std::string(fallback));
+    if (Status label = Check_Label(out); !label)
         return Usage_Error(label.error());
-    if (options.scale) {
-        const std::string& text = *options.scale;
-        const bool digits = !text.empty() && text.size() <= 2 &&
-                            text.find_first_not_of("0123456789") == std::string::npos;
-        const int scale = digits ? std::stoi(text) : 0;
-        if (scale < kMinPngScale || scale > kMaxPngScale)
-            return Usage_Error("scale \"" + text + "\" is not a whole number from " +
-                               std::to_string(kMinPngScale) + " to " +
-                               std::to_string(kMaxPngScale));
-        out.scale = scale;
-    }
-    if (options.name) {
-        std::vector<std::uint8_t> codes;
-        if (Status name = Tape_Name(*options.name, codes); !name)
-            return Usage_Error(name.error());
-        out.tape_name = options.name;
-    }
     return std::nullopt;
+}
+
+std::optional<int> Scale_Option(const std::optional<std::string>& given, int& out) {
+    if (!given)
+        return std::nullopt;
+    const std::string& text = *given;
+    const bool digits = !text.empty() && text.size() <= 2 &&
+                        text.find_first_not_of("0123456789") == std::string::npos;
+    const int scale = digits ? std::stoi(text) : 0;
+    if (scale < kMinPngScale || scale > kMaxPngScale)
+        return Usage_Error("scale \"" + text + "\" is not a whole number from " +
+                           std::to_string(kMinPngScale) + " to " + std::to_string(kMaxPngScale));
+    out = scale;
+    return std::nullopt;
+}
+
+std::optional<int> Name_Option(const std::optional<std::string>& given,
+                               std::optional<std::string>& out) {
+    if (!given)
+        return std::nullopt;
+    std::vector<std::uint8_t> codes;
+    if (Status name = Tape_Name(*given, codes); !name)
+        return Usage_Error(name.error());
+    out = given;
+    return std::nullopt;
+}
+
+// asm, c, png and wav of the set.
+std::optional<int> Format_Options(const Options& options, ExportOptions& out) {
+    if (const auto usage = Label_Option(options.label, kDefaultLabel, out.label))
+        return usage;
+    if (const auto usage = Scale_Option(options.scale, out.scale))
+        return usage;
+    return Name_Option(options.name, out.tape_name);
+}
+
+// The screen's formats: asm and c write the set too when --map is given.
+std::optional<int> Screen_Options(const Options& options, ScreenExportOptions& out) {
+    if (const auto usage = Label_Option(options.screen_label, kDefaultScreenLabel, out.label))
+        return usage;
+    if (options.map && options.command.screen_format->takes_label) {
+        std::string set_label;
+        if (const auto usage = Label_Option(options.label, kDefaultLabel, set_label))
+            return usage;
+        if (Status labels = Check_Labels(set_label, out.label); !labels)
+            return Usage_Error(labels.error());
+        out.set_label = set_label;
+    }
+    if (const auto usage = Scale_Option(options.scale, out.scale))
+        return usage;
+    return Name_Option(options.name, out.tape_name);
+}
+
+// --screen: a file, or standard input for "-". Codes the screen cannot show are told on stderr,
+// and the run goes on with spaces in their place, as the editor does.
+Status Read_Screen_Option(const fs::path& path, ScreenFile& out) {
+    Status read = Status::Ok();
+    if (path != kStandardStream) {
+        read = Open_Screen(path, out);
+    } else {
+        Bytes bytes;
+        read = Read_Fd(STDIN_FILENO, "standard input", bytes);
+        if (read)
+            read = Read_Screen(bytes, out, "standard input");
+    }
+    if (read && out.unshown > 0)
+        std::fprintf(stderr, "tavrin-export: %s: %s\n",
+                     path == kStandardStream ? "standard input" : path.c_str(),
+                     Screen_Read_Note(out).c_str());
+    return read;
 }
 
 // Every command ends here: the bytes go to standard output for "-", otherwise to the file, under
@@ -330,8 +440,12 @@ int Run(int argc, char** argv) {
         return *usage;
 
     ExportOptions export_options;
+    ScreenExportOptions screen_options;
     const FormatInfo* format = options.command.format;
-    if (format) {
+    if (options.screen) {
+        if (const auto usage = Screen_Options(options, screen_options))
+            return *usage;
+    } else if (format) {
         if (const auto usage = Format_Options(options, export_options))
             return *usage;
     }
@@ -349,17 +463,34 @@ int Run(int argc, char** argv) {
     if (Status status = Load_Original(state); !status)
         return File_Failure(status);
     if (options.map) {
-        if (Status status = Read_Map(state, *options.map); !status)
-            return File_Failure(status);
+        const Map_Read read =
+            Read_Map(state, *options.map, {.allow_text = options.raw.has_value()});
+        if (read.kind == Map_Read_Kind::Text)
+            return File_Failure(Status::Failure(
+                read.status.error() + "; give --raw to read it as raw bytes all the same"));
+        if (!read)
+            return File_Failure(read.status);
     }
 
     const fs::path template_path =
         options.template_path ? fs::path(*options.template_path) : Loader_Template_Path(state);
+    // The files we install are never read from a FIFO or a device, which could keep us waiting
+    // or feed us without end; a file the user names may be one, as filters take them.
+    const Read_Options template_read{.ordinary_only = !options.template_path};
+    // Standard output has no name to give the program on tape.
+    const fs::path named = *options.output == kStandardStream ? fs::path() : *options.output;
     Bytes bytes;
-    if (format) {
+    if (options.screen) {
+        ScreenFile screen;
+        if (Status status = Read_Screen_Option(*options.screen, screen); !status)
+            return File_Failure(status);
+        if (Status made = Screen_Export_Bytes(options.command.screen_format->format, state.CharMap,
+                                              screen.codes, screen_options, named, bytes);
+            !made)
+            return File_Failure(made);
+    } else if (format) {
         export_options.template_path = template_path;
-        // Standard output has no name to give the program on tape.
-        const fs::path named = *options.output == kStandardStream ? fs::path() : *options.output;
+        export_options.template_read = template_read;
         if (Status made = Export_Bytes(format->format, state.CharMap, export_options, named, bytes);
             !made)
             return File_Failure(made);
@@ -368,7 +499,7 @@ int Run(int argc, char** argv) {
         bytes.assign(text.begin(), text.end());
     } else {
         Bytes tmpl;
-        if (Status status = Read_Loader_Template(template_path, tmpl); !status)
+        if (Status status = Read_Loader_Template(template_path, tmpl, template_read); !status)
             return File_Failure(status);
         if (Status status = Loader_Bytes(tmpl, state.CharMap, bytes); !status)
             return File_Failure(status);
@@ -380,6 +511,7 @@ int Run(int argc, char** argv) {
 } // namespace
 
 int main(int argc, char** argv) {
+    std::signal(SIGXFSZ, SIG_IGN); // past `ulimit -f` a write fails, and is cleaned up, instead
     Clean_Up_On_Signals();
     return Close_Standard_Output(Run(argc, argv));
 }

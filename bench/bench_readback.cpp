@@ -44,7 +44,7 @@ BENCHMARK(BM_DecodeTape)->Unit(benchmark::kMillisecond);
 void Read_Back(benchmark::State& run, const Bytes& bytes) {
     Bytes map(kMapSize);
     for (auto _ : run)
-        benchmark::DoNotOptimize(Read_Map_Source(bytes, map).ok());
+        benchmark::DoNotOptimize(Read_Map_Source(bytes, "", map).kind);
 }
 
 void BM_ReadListing(benchmark::State& run) {

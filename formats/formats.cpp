@@ -26,12 +26,8 @@ Bytes Text_Bytes(const std::string& text) {
 Status Wav_Export(std::span<const std::uint8_t> map, const ExportOptions& options,
                   const std::filesystem::path& output, Bytes& out) {
     std::vector<std::uint8_t> name;
-    if (options.tape_name) {
-        if (Status named = Tape_Name(*options.tape_name, name); !named)
-            return named;
-    } else {
-        name = Tape_Name_From_File(output);
-    }
+    if (Status named = Tape_Name_For(options.tape_name, output, kDefaultTapeName, name); !named)
+        return named;
     if (std::string reason = Short_Map_Fault(map); !reason.empty())
         return Status::Failure("Cannot make the tape recording: " + reason);
     Bytes tmpl;
@@ -48,10 +44,6 @@ Status Wav_Export(std::span<const std::uint8_t> map, const ExportOptions& option
 
 std::span<const FormatInfo> Export_Formats() {
     return kFormats;
-}
-
-const FormatInfo& Format_Info(ExportFormat format) {
-    return *std::ranges::find(kFormats, format, &FormatInfo::format);
 }
 
 const FormatInfo* Find_Format(std::string_view name) {

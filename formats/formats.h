@@ -30,7 +30,6 @@ struct FormatInfo {
 
 // Every format, in the order a user is offered them.
 std::span<const FormatInfo> Export_Formats();
-const FormatInfo& Format_Info(ExportFormat format);
 // nullptr for a name that is no format's.
 const FormatInfo* Find_Format(std::string_view name);
 

@@ -1,5 +1,7 @@
 #include "formats/loader.h"
 
+#include "formats/map_bytes.h"
+
 #include <algorithm>
 #include <string>
 
@@ -18,20 +20,13 @@ std::string Template_Fault(std::span<const std::uint8_t> tmpl) {
     return {};
 }
 
-std::string Map_Fault(std::span<const std::uint8_t> map) {
-    if (map.size() < kSlotSize)
-        return "the character map holds " + std::to_string(map.size()) + " bytes instead of " +
-               std::to_string(kSlotSize);
-    return {};
-}
-
 } // namespace
 
 Status Loader_Bytes(std::span<const std::uint8_t> tmpl, std::span<const std::uint8_t> map,
                     Bytes& out) {
     if (std::string reason = Template_Fault(tmpl); !reason.empty())
         return Status::Failure("Cannot make the program file: " + reason);
-    if (std::string reason = Map_Fault(map); !reason.empty())
+    if (std::string reason = Short_Map_Fault(map); !reason.empty())
         return Status::Failure("Cannot make the program file: " + reason);
     Bytes bytes(tmpl.begin(), tmpl.end());
     std::copy_n(map.begin(), kSlotSize, bytes.begin() + kSlotOffset);
@@ -57,7 +52,7 @@ Status Save_Loader(std::span<const std::uint8_t> map, const std::filesystem::pat
     Bytes tmpl;
     if (Status read = Read_Loader_Template(template_path, tmpl, read_options); !read)
         return read;
-    if (std::string reason = Map_Fault(map); !reason.empty())
+    if (std::string reason = Short_Map_Fault(map); !reason.empty())
         return Status::Failure(File_Error("write", path, reason));
 
     Bytes program;

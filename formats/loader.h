@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/charmap.h"
 #include "model/fileio.h"
 #include "model/status.h"
 
@@ -12,7 +13,7 @@ namespace tavrin {
 
 // File offsets of the map slot in the loader template (addresses 4582h..4781h once loaded).
 inline constexpr std::size_t kSlotOffset = 1401;
-inline constexpr std::size_t kSlotSize = 512;
+inline constexpr std::size_t kSlotSize = kMapSize;
 inline constexpr std::size_t kMinTemplateSize = kSlotOffset + kSlotSize; // 1913
 
 // The template with map bytes 0..511 in its slot; fails, leaving out untouched, when the template

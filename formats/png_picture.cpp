@@ -4,6 +4,7 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -106,12 +107,26 @@ struct Header {
     std::size_t row_bytes = 0;
 };
 
+// The ancillary chunks that the pixels do not depend on here (gamma, colour spaces, text and the
+// rest): skipped unread, so that none of them is ever held or inflated. tRNS is kept.
+constexpr png_byte kSkippedChunks[] = "bKGD\0cHRM\0eXIf\0gAMA\0hIST\0iCCP\0iTXt\0oFFs\0"
+                                      "pCAL\0pHYs\0sBIT\0sCAL\0sPLT\0sRGB\0tEXt\0tIME\0zTXt";
+
+// A chunk longer than this is refused; only PLTE and tRNS, of a few hundred bytes, are held.
+constexpr png_alloc_size_t kChunkMax = 1 << 20;
+
 // Reads up to the pixels and asks libpng for 8-bit RGBA whatever the picture holds.
 bool Read_Header(png_structp png, png_infop info, PngInput* input, Header* header) {
     if (setjmp(png_jmpbuf(png)))
         return false;
     png_set_read_fn(png, input, On_Read);
+    // A "benign" error lets libpng go on, for one a chunk far larger than any limit, which it then
+    // allocates: every error ends the reading here.
+    png_set_benign_errors(png, 0);
     png_set_user_limits(png, kPictureWidth * kMaxReadScale, kPictureHeight * kMaxReadScale);
+    png_set_chunk_malloc_max(png, kChunkMax);
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, kSkippedChunks,
+                                static_cast<int>(sizeof kSkippedChunks / 5));
     png_read_info(png, info);
     png_set_expand(png); // palette to RGB, 1/2/4-bit grey to 8, tRNS to alpha
     png_set_scale_16(png);
@@ -176,13 +191,36 @@ std::string Size_Fault(png_uint_32 width, png_uint_32 height) {
            ", ...)";
 }
 
-} // namespace
-
-bool Is_Png(std::span<const std::uint8_t> bytes) {
-    return bytes.size() >= 8 && png_sig_cmp(bytes.data(), 0, 8) == 0;
+std::uint32_t Big_Endian(std::span<const std::uint8_t> bytes, std::size_t at) {
+    return std::uint32_t{bytes[at]} << 24 | std::uint32_t{bytes[at + 1]} << 16 |
+           std::uint32_t{bytes[at + 2]} << 8 | bytes[at + 3];
 }
 
-Status Png_Bytes(std::span<const std::uint8_t> map, int scale, Bytes& out) {
+// libpng takes a chunk's length on trust, and may allocate it before it finds that the file is
+// shorter: every chunk up to IEND must fit in the bytes that are there. Returns why one does not.
+std::string Chunk_Fault(std::span<const std::uint8_t> png) {
+    for (std::size_t at = 8; png.size() - at >= 8;) {
+        const std::uint32_t length = Big_Endian(png, at);
+        const std::string type(png.begin() + static_cast<std::ptrdiff_t>(at + 4),
+                               png.begin() + static_cast<std::ptrdiff_t>(at + 8));
+        const std::size_t left = png.size() - at - 8; // for the data and the CRC
+        if (std::size_t{length} + 4 > left) {
+            const bool named = std::ranges::all_of(
+                type, [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); });
+            return (named ? "its " + type + " chunk" : std::string("a chunk")) + " claims " +
+                   std::to_string(length) + " bytes, more than the " + std::to_string(left) +
+                   " left in the file";
+        }
+        if (type == "IEND")
+            break;
+        at += 12 + std::size_t{length};
+    }
+    return {};
+}
+
+// ---- pictures of the set and of the screen ----
+
+Status Picture_Fault(std::span<const std::uint8_t> map, int scale) {
     if (std::string reason = Short_Map_Fault(map); !reason.empty())
         return Status::Failure("Cannot make the PNG picture: " + reason);
     if (scale < kMinPngScale || scale > kMaxPngScale)
@@ -190,23 +228,24 @@ Status Png_Bytes(std::span<const std::uint8_t> map, int scale, Bytes& out) {
                                "from " +
                                std::to_string(kMinPngScale) + " to " +
                                std::to_string(kMaxPngScale) + ", not " + std::to_string(scale));
+    return Status::Ok();
+}
 
+// A picture of across x down pixels, each drawn as a scale x scale block, where is_ink(x, y)
+// says which are ink: a 1-bit greyscale PNG, black ink (0) on white (1).
+template <class IsInk>
+Status Mono_Png(std::size_t across, std::size_t down, int scale, IsInk is_ink, Bytes& out) {
     const auto n = static_cast<std::size_t>(scale);
-    const std::size_t width = kPictureWidth * n;
-    const std::size_t height = kPictureHeight * n;
+    const std::size_t width = across * n;
+    const std::size_t height = down * n;
     const std::size_t row_bytes = width / 8;
-    // 1-bit grey, leftmost pixel in bit 7: paper is 1 (white), ink 0 (black).
+    // Leftmost pixel in bit 7: paper is 1 (white), ink 0 (black).
     std::vector<png_byte> pixels(row_bytes * height, 0xFF);
     for (std::size_t y = 0; y < height; ++y) {
-        const std::size_t py = y / n; // pixel row of the unscaled picture, 0..31
         png_byte* row = pixels.data() + y * row_bytes;
-        for (std::size_t x = 0; x < width; ++x) {
-            const std::size_t px = x / n;
-            const std::size_t c = (py / kBytesPerChar) * kColumns + px / 8;
-            const std::uint8_t line = map[c * kBytesPerChar + py % kBytesPerChar];
-            if (line & (0x80 >> (px % 8)))
+        for (std::size_t x = 0; x < width; ++x)
+            if (is_ink(x / n, y / n))
                 row[x / 8] &= static_cast<png_byte>(~(0x80 >> (x % 8)));
-        }
     }
     std::vector<png_bytep> rows(height);
     for (std::size_t y = 0; y < height; ++y)
@@ -225,10 +264,44 @@ Status Png_Bytes(std::span<const std::uint8_t> map, int scale, Bytes& out) {
     return Status::Ok();
 }
 
+} // namespace
+
+bool Is_Png(std::span<const std::uint8_t> bytes) {
+    return bytes.size() >= 8 && png_sig_cmp(bytes.data(), 0, 8) == 0;
+}
+
+Status Png_Bytes(std::span<const std::uint8_t> map, int scale, Bytes& out) {
+    if (Status fault = Picture_Fault(map, scale); !fault)
+        return fault;
+    return Mono_Png(
+        kPictureWidth, kPictureHeight, scale,
+        [map](std::size_t px, std::size_t py) {
+            const std::size_t c = (py / kBytesPerChar) * kColumns + px / 8;
+            return (map[c * kBytesPerChar + py % kBytesPerChar] & (0x80 >> (px % 8))) != 0;
+        },
+        out);
+}
+
+Status Screen_Png_Bytes(std::span<const std::uint8_t> map, const ScreenCodes& codes, int scale,
+                        Bytes& out) {
+    if (Status fault = Picture_Fault(map, scale); !fault)
+        return fault;
+    ScreenBits bits;
+    Render_Screen(map, codes, bits);
+    return Mono_Png(
+        kScreenWidth, kScreenHeight, scale,
+        [&bits](std::size_t px, std::size_t py) {
+            return (bits[py * kScreenStride + px / 8] & (0x80 >> (px % 8))) != 0;
+        },
+        out);
+}
+
 std::string Decode_Png_Map(std::span<const std::uint8_t> png_bytes,
                            std::array<std::uint8_t, kMapSize>& out) {
     if (!Is_Png(png_bytes))
         return "the file is not a PNG picture";
+    if (std::string fault = Chunk_Fault(png_bytes); !fault.empty())
+        return "the PNG picture is damaged (" + fault + ")";
     PngError error;
     ReadStruct png(&error);
     if (!png.png() || !png.info())

@@ -3,6 +3,7 @@
 #include "model/charmap.h"
 #include "model/fileio.h"
 #include "model/status.h"
+#include "model/zx81_screen.h"
 
 #include <array>
 #include <cstdint>
@@ -28,6 +29,12 @@ bool Is_Png(std::span<const std::uint8_t> bytes);
 // The picture of map bytes 0..511 at scale 1..16 as a 1-bit greyscale PNG (0 = ink). Fails,
 // leaving out as it was, for a scale outside 1..16 or a map shorter than 512 bytes.
 Status Png_Bytes(std::span<const std::uint8_t> map, int scale, Bytes& out);
+
+// The ZX81 screen as the screen window's "Save picture" writes it: the 256 x 192 pixels of codes
+// drawn with map (Render_Screen), each a scale x scale block, black ink on white, as a 1-bit
+// greyscale PNG. Fails as Png_Bytes does.
+Status Screen_Png_Bytes(std::span<const std::uint8_t> map, const ScreenCodes& codes, int scale,
+                        Bytes& out);
 
 // Reads a picture laid out as Png_Bytes writes it, at any whole scale N up to kMaxReadScale, in
 // any colour type and bit depth: each N x N block is sampled at its centre pixel (offset N / 2

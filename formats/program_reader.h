@@ -10,17 +10,15 @@
 
 namespace tavrin {
 
-// A program file of ours: the bytes that show it is ours, and where it holds the set. A program
-// is ours when its bytes at code_offset are code, and then the 512 bytes at slot_offset are the
-// set it installs.
+// A program file of ours that carries a set: how it is known, and where it holds the set.
 struct OurProgram {
     std::string_view name; // "character set loader"
-    std::size_t code_offset;
-    std::span<const std::uint8_t> code;
-    std::size_t slot_offset;
+    bool (*is_one)(std::span<const std::uint8_t> program);
+    std::size_t set_offset; // file offset of the set's 512 bytes
 };
 
-// Every program we write that carries a set.
+// Every program we write that carries a set: the loader (REM and TXT's program file, and the
+// tape recording), and the screen's show program.
 std::span<const OurProgram> Our_Programs();
 
 // A whole ZX81 program file (.P): VERSN 0, E_LINE giving the file's length, the BASIC lines
@@ -29,7 +27,7 @@ std::span<const OurProgram> Our_Programs();
 // past E_LINE, which LOAD never reads, are allowed.
 bool Is_Program_File(std::span<const std::uint8_t> bytes);
 
-// The set held by one of Our_Programs, or nullptr when program is none of them.
+// Which of Our_Programs program is, or nullptr when it is none of them.
 const OurProgram* Find_Our_Program(std::span<const std::uint8_t> program);
 
 // The set a program file of ours holds. Another ZX81 program fails with "this program file

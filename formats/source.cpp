@@ -63,6 +63,8 @@ bool Same_Ignoring_Case(std::string_view a, std::string_view b) {
     return std::ranges::equal(a, b, [](char x, char y) { return Lower(x) == Lower(y); });
 }
 
+} // namespace
+
 std::string Label_Fault(std::string_view label) {
     if (label.empty())
         return "a label cannot be empty";
@@ -89,6 +91,8 @@ std::string Label_Fault(std::string_view label) {
         return "the label \"main\" names the program's entry point in C and C++";
     return {};
 }
+
+namespace {
 
 constexpr char kHex[] = "0123456789ABCDEF";
 
@@ -159,7 +163,7 @@ Status C_Text(std::span<const std::uint8_t> map, std::string_view label, std::st
     text += "#ifdef __cplusplus\nextern \"C\"\n#endif\n";
     text += "const unsigned char ";
     text += label;
-    text += "[512] = {\n";
+    text += "[" + std::to_string(kMapSize) + "] = {\n";
     for (int c = 0; c < kCharCount; ++c) {
         text += "   ";
         for (int r = 0; r < kBytesPerChar; ++r) {

@@ -18,6 +18,8 @@ inline constexpr std::string_view kDefaultLabel = "charset";
 // name those languages keep for their compilers ("_" and a capital, "__" anywhere) or that GNU
 // compilers predefine; not "main".
 Status Check_Label(std::string_view label);
+// Why label cannot serve as Check_Label says (a phrase to follow "Cannot ...: "), or an empty text.
+std::string Label_Fault(std::string_view label);
 
 // Assembler source: a comment, the label, then 64 lines "DEFB $3C,$42,..." (map bytes 0..511,
 // 8 a line) each with "; <code> <glyph name>". LF line ends. Fails, leaving out as it was, for a

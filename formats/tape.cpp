@@ -80,13 +80,14 @@ Status Failure(const std::string& reason) {
 
 } // namespace
 
-std::vector<std::uint8_t> Tape_Name_From_File(const std::filesystem::path& path) {
+std::vector<std::uint8_t> Tape_Name_From_File(const std::filesystem::path& path,
+                                              std::string_view fallback) {
     // Up to the last dot, even a leading one: std::filesystem takes ".wav" for a name with no
     // extension, where a user sees an extension with no name.
     const std::string file = path.filename().string();
     std::vector<std::uint8_t> codes = Name_Codes(std::string_view(file).substr(0, file.rfind('.')));
     if (codes.empty())
-        codes = ZX81_Codes(kDefaultTapeName);
+        codes = ZX81_Codes(fallback);
     return codes;
 }
 
@@ -97,6 +98,14 @@ Status Tape_Name(std::string_view name, std::vector<std::uint8_t>& out) {
                                "\": it holds nothing the ZX81 can show (letters, digits and "
                                "\" £ $ : ? ( ) > < = + - * / ; , .)");
     out = std::move(codes);
+    return Status::Ok();
+}
+
+Status Tape_Name_For(const std::optional<std::string>& given, const std::filesystem::path& output,
+                     std::string_view fallback, std::vector<std::uint8_t>& out) {
+    if (given)
+        return Tape_Name(*given, out);
+    out = Tape_Name_From_File(output, fallback);
     return Status::Ok();
 }
 

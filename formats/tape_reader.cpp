@@ -2,6 +2,7 @@
 
 #include "formats/program_reader.h"
 #include "formats/sound_memory.h"
+#include "formats/zx81_program.h"
 
 #include <algorithm>
 #include <cmath>
@@ -50,9 +51,8 @@ constexpr float kAbsoluteFloor = 1e-4f;
 constexpr int kMinPulsesFor0 = 2, kMaxPulsesFor0 = 6;  // 4 sent
 constexpr int kMinPulsesFor1 = 7, kMaxPulsesFor1 = 12; // 9 sent
 constexpr std::size_t kMaxName = 128;
-constexpr std::uint16_t kImageStart = 0x4009;
-constexpr std::size_t kELine = 0x4014 - kImageStart;
-constexpr std::size_t kMinProgram = 0x407D - kImageStart + 1;
+constexpr std::size_t kELine = kELineAddress - kImageStart;
+constexpr std::size_t kMinProgram = kProgramStart - kImageStart + 1;
 
 // Per channel, every kWindow: the baseline (median) and the 95th and 20th percentiles of the
 // distance from it. The 95th is the signal's level where there is signal, the noise's where

@@ -1,7 +1,5 @@
 #include "model/charmap.h"
 
-#include <algorithm>
-
 namespace fs = std::filesystem;
 
 namespace tavrin {
@@ -44,38 +42,14 @@ Status Read_Original(const ModMain& m, Bytes& out) {
     if (bytes.size() < kMapSize)
         return Status::Failure(File_Error("load", path,
                                           "the file holds " + std::to_string(bytes.size()) +
-                                              " bytes; a character map needs 512"));
+                                              " bytes; a character map needs " +
+                                              std::to_string(kMapSize)));
     out = std::move(bytes);
     return Status::Ok();
 }
 
 Status Load_Original(ModMain& m) {
     return Read_Original(m, m.CharMap);
-}
-
-namespace {
-
-// A shorter file overwrites only its own length; the map never changes size.
-void Put_Map(ModMain& m, const Bytes& bytes) {
-    std::ranges::copy(bytes, m.CharMap.begin());
-}
-
-} // namespace
-
-Status Open_Map(ModMain& m, const fs::path& path, const Read_Options& options) {
-    Bytes bytes;
-    if (Status status = Read_File(path, bytes, m.CharMap.size(), options); !status)
-        return status;
-    Put_Map(m, bytes);
-    return Status::Ok();
-}
-
-Status Open_Map_Fd(ModMain& m, int fd, const std::string& what) {
-    Bytes bytes;
-    if (Status status = Read_Fd(fd, what, bytes, m.CharMap.size()); !status)
-        return status;
-    Put_Map(m, bytes);
-    return Status::Ok();
 }
 
 Status Save_Map(const ModMain& m, const fs::path& path, const Write_Options& options) {

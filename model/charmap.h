@@ -45,14 +45,6 @@ Status Read_Original(const ModMain& m, Bytes& out);
 // ordinary file (the map is read without waiting on a FIFO or device) and a file over kReadLimit.
 Status Load_Original(ModMain& m);
 
-// Overwrites CharMap from the start of the file, reading at most CharMap.size() bytes; the
-// length never changes. Nothing changes unless the file was read.
-Status Open_Map(ModMain& m, const std::filesystem::path& path, const Read_Options& options = {});
-
-// The same from a descriptor that is already open (the exporter's standard input); what names it
-// in messages.
-Status Open_Map_Fd(ModMain& m, int fd, const std::string& what);
-
 // Writes every byte of CharMap; the file then holds exactly these bytes.
 Status Save_Map(const ModMain& m, const std::filesystem::path& path,
                 const Write_Options& options = {});

@@ -53,25 +53,49 @@ private:
     int fd_;
 };
 
-void Wait_Until_Ready(int fd, short events) {
+using Clock = std::chrono::steady_clock;
+
+// False when the deadline passed first; no deadline: wait as long as it takes.
+bool Wait_Until_Ready(int fd, short events, std::optional<Clock::time_point> deadline = {}) {
     pollfd ready{fd, events, 0};
-    while (::poll(&ready, 1, -1) < 0 && errno == EINTR) {
+    for (;;) {
+        int timeout = -1;
+        if (deadline) {
+            const auto left =
+                std::chrono::ceil<std::chrono::milliseconds>(*deadline - Clock::now());
+            if (left.count() <= 0)
+                return false;
+            timeout =
+                static_cast<int>(std::min<std::chrono::milliseconds::rep>(left.count(), INT_MAX));
+        }
+        const int n = ::poll(&ready, 1, timeout);
+        if (n > 0)
+            return true;
+        if (n < 0 && errno != EINTR)
+            return true; // the write that follows says what is wrong
     }
 }
 
-// 0 on success, else the errno value; done, when given, counts the bytes written. A write that
-// takes no byte counts as a failure: retrying it could loop for ever.
-int Write_All(int fd, std::span<const std::uint8_t> data, std::size_t* written = nullptr) {
+// 0 on success, else the errno value; written, when given, counts the bytes written. A write that
+// takes no byte counts as a failure: retrying it could loop for ever. A descriptor that takes
+// nothing (EAGAIN) is waited for, for ever without a stall limit, else ETIMEDOUT once stall has
+// passed without a byte taken.
+int Write_All(int fd, std::span<const std::uint8_t> data, std::size_t* written = nullptr,
+              std::optional<std::chrono::milliseconds> stall = {}) {
     std::size_t local = 0;
     std::size_t& done = written ? *written : local;
     done = 0;
+    std::optional<Clock::time_point> deadline;
     while (done < data.size()) {
         const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            if (errno == EAGAIN) { // a descriptor that another program left non-blocking
-                Wait_Until_Ready(fd, POLLOUT);
+            if (errno == EAGAIN) { // full, or a descriptor another program left non-blocking
+                if (stall && !deadline)
+                    deadline = Clock::now() + *stall;
+                if (!Wait_Until_Ready(fd, POLLOUT, deadline))
+                    return ETIMEDOUT;
                 continue;
             }
             return errno;
@@ -79,8 +103,15 @@ int Write_All(int fd, std::span<const std::uint8_t> data, std::size_t* written =
         if (n == 0)
             return EIO;
         done += static_cast<std::size_t>(n);
+        deadline.reset(); // progress: the wait starts again
     }
     return 0;
+}
+
+std::string Duration_Text(std::chrono::milliseconds time) {
+    if (time.count() % 1000 == 0)
+        return std::to_string(time.count() / 1000) + " s";
+    return std::to_string(time.count()) + " ms";
 }
 
 int Clear_Nonblock(int fd) {
@@ -247,6 +278,7 @@ class Writer {
 public:
     Writer(const fs::path& path, std::span<const std::uint8_t> data, const Write_Options& options)
         : path_(path), data_(data), nonblock_(options.no_wait ? O_NONBLOCK : 0),
+          stall_limit_(options.stall_limit),
           note_(options.temp_note ? *options.temp_note : own_note_) {}
 
     Status Run() {
@@ -286,24 +318,30 @@ private:
     }
 
     Status Try() {
+        // A new file is made through a temporary file: O_CREAT below must only ever meet an
+        // existing one, which it leaves as it is but for the kernel's sticky-folder checks.
+        struct stat before {};
+        if (::stat(path_.c_str(), &before) != 0 && errno == ENOENT)
+            return Create();
         // The kernel decides what the path names, links and their protection included.
-        Fd fd(::open(path_.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | nonblock_));
-        if (fd.get() < 0) {
-            const int error = errno;
-            return error == ENOENT ? Create() : Fail(Open_Reason(error));
-        }
+        Fd fd(::open(path_.c_str(), O_WRONLY | O_CREAT | O_NOCTTY | O_CLOEXEC | nonblock_, 0666));
+        if (fd.get() < 0)
+            return Fail(Open_Reason(errno));
         struct stat st {};
         if (const int error = Settle(fd, st))
             return Fail(error);
+        if (!Same_File(st, before)) // made or replaced since: look again
+            return Raced();
         return S_ISREG(st.st_mode) ? Replace(fd, st) : In_Place(fd, st);
     }
 
-    // What a file just opened is, and back to waiting writes: a FIFO opened without waiting
-    // then takes its bytes as pipes do. 0, or the error.
+    // What a file just opened is. An ordinary file goes back to waiting writes; a FIFO or a
+    // device opened without waiting stays so, and In_Place gives it stall_limit_ at most.
+    // 0, or the error.
     int Settle(const Fd& fd, struct stat& st) const {
         if (::fstat(fd.get(), &st) != 0)
             return errno;
-        return nonblock_ ? Clear_Nonblock(fd.get()) : 0;
+        return nonblock_ && S_ISREG(st.st_mode) ? Clear_Nonblock(fd.get()) : 0;
     }
 
     // The path names nothing: a new file, or the file a dangling link names.
@@ -404,8 +442,7 @@ private:
                 return Fail(Temp_Left(*place, temp, error));
             return In_Place(fd, st);
         }
-        fd.reset();
-        return Fill_And_Rename(*place, temp, &st);
+        return Fill_And_Rename(*place, temp, &st, &fd);
     }
 
     std::string Temp_Left(const Place& place, const Temp& temp, int error) const {
@@ -419,9 +456,11 @@ private:
         return status;
     }
 
-    // Fills the temporary file and renames it to the place's name: over `existing`, which must
-    // still be there, or, with no existing file, only if the name is still free.
-    Status Fill_And_Rename(const Place& place, Temp& temp, const struct stat* existing) {
+    // Fills the temporary file and renames it to the place's name: over `existing`, open as
+    // target, which must still be there, or, with no existing file, only if the name is still
+    // free.
+    Status Fill_And_Rename(const Place& place, Temp& temp, const struct stat* existing,
+                           Fd* target = nullptr) {
         int error = Write_All(temp.fd().get(), data_);
         if (!error && ::fsync(temp.fd().get()) != 0)
             error = errno;
@@ -436,8 +475,16 @@ private:
             if (::fstatat(folder, place.name.c_str(), &here, AT_SYMLINK_NOFOLLOW) != 0 ||
                 !Same_File(here, *existing))
                 return Discard(place, temp, Raced());
-            if (::renameat(folder, temp.name(), folder, place.name.c_str()) != 0)
-                return Discard(place, temp, Fail(errno));
+            if (::renameat(folder, temp.name(), folder, place.name.c_str()) != 0) {
+                error = errno;
+                // A mount point (a file bind-mounted over, as containers do) takes no rename,
+                // but is written as `cat >` writes it.
+                if ((error != EBUSY && error != EXDEV) || !target)
+                    return Discard(place, temp, Fail(error));
+                if (const int left = temp.Remove())
+                    return Fail(Temp_Left(place, temp, left));
+                return In_Place(*target, *existing);
+            }
         } else if (::renameat2(folder, temp.name(), folder, place.name.c_str(), RENAME_NOREPLACE) !=
                    0) {
             error = errno;
@@ -467,7 +514,13 @@ private:
             (errno == ENOSPC || errno == EDQUOT || errno == EFBIG))
             return Fail(errno);
         std::size_t written = 0;
-        int error = Write_All(fd.get(), data_, &written);
+        const bool waits = nonblock_ && !regular; // Settle left such a descriptor non-blocking
+        int error = Write_All(fd.get(), data_, &written,
+                              waits ? std::optional(stall_limit_) : std::nullopt);
+        if (error == ETIMEDOUT && waits)
+            return Fail("nothing more was taken for " + Duration_Text(stall_limit_) + " (" +
+                        std::to_string(written) + " of " + std::to_string(data_.size()) +
+                        " bytes written): whatever reads it has stopped reading");
         bool touched = written > 0;
         if (!error && regular && ::ftruncate(fd.get(), size) != 0) {
             error = errno;
@@ -490,6 +543,7 @@ private:
     const fs::path& path_;
     std::span<const std::uint8_t> data_;
     const int nonblock_;
+    const std::chrono::milliseconds stall_limit_;
     Temp_Note own_note_;
     Temp_Note& note_;
     bool raced_ = false;

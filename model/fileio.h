@@ -2,6 +2,7 @@
 
 #include "model/status.h"
 
+#include <chrono>
 #include <climits>
 #include <csignal>
 #include <cstddef>
@@ -51,9 +52,11 @@ struct Temp_Note {
 void Remove_Noted_Temp(Temp_Note& note);
 
 struct Write_Options {
-    // Open without blocking: a FIFO that no program reads fails at once instead of waiting for a
-    // reader, as the window needs. The command line waits, as `cat > fifo` does.
+    // Never block, as the window needs: a FIFO that no program reads fails at once instead of
+    // waiting for a reader, and a FIFO or device that stops taking bytes fails after stall_limit
+    // without progress. The command line waits, as `cat > fifo` does.
     bool no_wait = false;
+    std::chrono::milliseconds stall_limit{2000};
     // Told of the temporary file while it exists; nullptr: nobody needs to know.
     Temp_Note* temp_note = nullptr;
 };
@@ -67,20 +70,17 @@ struct Write_Options {
 //   the writer cannot give, a folder the writer may not write): written in place (no truncation at
 //   open, write, truncate to the new length, sync), so that every name, the owner, the group, the
 //   mode and the attributes stay. This is not atomic.
+// - a file that cannot be renamed over (a bind mount: EBUSY or EXDEV): written in place.
 // - a FIFO, a device, /dev/stdout: written in place, the node stays what it is.
 // - symbolic links are followed by the kernel, as by any open(): where it refuses (a link planted
 //   in a sticky folder, fs.protected_symlinks), so does this; a dangling link gets its file made.
+//   An existing target is opened as `cat >` opens it, with O_CREAT, so that the kernel's
+//   protection of files and FIFOs that another user planted in a sticky folder
+//   (fs.protected_regular, fs.protected_fifos) refuses it as it refuses `cat >`.
 // Failures name the file and the reason, change nothing (except an in-place write that failed
 // part way) and leave no temporary file behind.
 Status Write_File(const std::filesystem::path& path, std::span<const std::uint8_t> data,
                   const Write_Options& options = {});
-
-// The name the callers know Write_File by.
-inline Status Write_File_Atomic(const std::filesystem::path& path,
-                                std::span<const std::uint8_t> data,
-                                const Write_Options& options = {}) {
-    return Write_File(path, data, options);
-}
 
 // Writes all of data to a descriptor that is already open (the exporter's standard output); what
 // names it in messages.

@@ -116,51 +116,11 @@ TEST(ApplicationDirectory, DatasBesideTheProgramComeFirstThenTheInstalledShareFo
     }
 }
 
-TEST_F(MapFiles, SaveThenOpenGivesTheSameMap) {
-    Use_Default_Map(512);
-    const auto saved = state.CharMap;
-    ASSERT_TRUE(Save_Map(state, dir / "new.chr").ok());
-    EXPECT_EQ(Read_Bytes(dir / "new.chr"), saved);
-    state.CharMap.assign(512, 0);
-    ASSERT_TRUE(Open_Map(state, dir / "new.chr").ok());
-    EXPECT_EQ(state.CharMap, saved);
-}
-
 TEST_F(MapFiles, SaveReplacesALongerFileWhole) {
     Use_Default_Map(512);
     Write_Bytes(dir / "old.chr", Pattern(1000, 9));
     ASSERT_TRUE(Save_Map(state, dir / "old.chr").ok());
     EXPECT_EQ(Read_Bytes(dir / "old.chr"), state.CharMap);
-}
-
-TEST_F(MapFiles, OpenReadsAtMostTheMapAndKeepsItsLength) {
-    Use_Default_Map(512);
-    const auto before = state.CharMap;
-
-    const auto longer = Pattern(600, 50);
-    Write_Bytes(dir / "600.bin", longer);
-    ASSERT_TRUE(Open_Map(state, dir / "600.bin").ok());
-    EXPECT_EQ(state.CharMap, std::vector<std::uint8_t>(longer.begin(), longer.begin() + 512));
-
-    state.CharMap = before;
-    const auto shorter = Pattern(300, 70);
-    Write_Bytes(dir / "300.c", shorter);
-    ASSERT_TRUE(Open_Map(state, dir / "300.c").ok());
-    ASSERT_EQ(state.CharMap.size(), 512u);
-    EXPECT_TRUE(std::equal(shorter.begin(), shorter.end(), state.CharMap.begin()));
-    EXPECT_TRUE(std::equal(before.begin() + 300, before.end(), state.CharMap.begin() + 300));
-}
-
-TEST_F(MapFiles, ALongerDefaultMapKeepsItsExtraBytesThroughOpenAndSave) {
-    Use_Default_Map(520);
-    ASSERT_EQ(state.CharMap.size(), 520u);
-    ASSERT_TRUE(Save_Map(state, dir / "520.chr").ok());
-    EXPECT_EQ(Read_Bytes(dir / "520.chr").size(), 520u);
-
-    const auto other = Pattern(530, 3);
-    Write_Bytes(dir / "530.chr", other);
-    ASSERT_TRUE(Open_Map(state, dir / "530.chr").ok());
-    EXPECT_EQ(state.CharMap, std::vector<std::uint8_t>(other.begin(), other.begin() + 520));
 }
 
 TEST_F(MapFiles, ABrokenDefaultMapIsReportedAndTheMapKept) {
@@ -184,17 +144,6 @@ TEST_F(MapFiles, ABrokenDefaultMapIsReportedAndTheMapKept) {
     EXPECT_NE(status.error().find(file.string()), std::string::npos);
     EXPECT_NE(status.error().find("No such file"), std::string::npos) << status.error();
     EXPECT_EQ(state.CharMap, before);
-}
-
-TEST_F(MapFiles, OpenFailuresLeaveTheMapAsItWas) {
-    Use_Default_Map(512);
-    const auto before = state.CharMap;
-    for (const fs::path& bad : {dir / "missing.chr", dir.path()}) {
-        const Status status = Open_Map(state, bad);
-        ASSERT_FALSE(status.ok()) << bad;
-        EXPECT_NE(status.error().find(bad.string()), std::string::npos) << status.error();
-        EXPECT_EQ(state.CharMap, before);
-    }
 }
 
 TEST_F(MapFiles, FailedSavesLeaveNoFileBehind) {

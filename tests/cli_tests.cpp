@@ -1,7 +1,10 @@
+#include "formats/display_file.h"
 #include "formats/formats.h"
 #include "formats/listing.h"
 #include "formats/loader.h"
 #include "formats/png_picture.h"
+#include "formats/screen_formats.h"
+#include "formats/show_program.h"
 #include "formats/tape.h"
 #include "model/charmap.h"
 #include "tests/support/test_support.h"
@@ -14,11 +17,14 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <fcntl.h>
+
 #include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <string>
 #include <utility>
 #include <vector>
@@ -87,6 +93,12 @@ TEST(Cli, UsageErrorsExitWithTwoAndWriteNothing) {
         {"c", "--label", "int", out},
         {"asm", "--label", "9lives", out},
         {"wav", "--name", "!!", out},
+        // The screen's commands check their options as the set's do.
+        {"show", "--screen", "s.d81", "--screen-label", "x", out},
+        {"asm", "--screen", "s.d81", "--screen-label", "ld", out},
+        {"png", "--screen", "s.d81", "--scale", "0", out},
+        {"wav", "--screen", "s.d81", "--name", "!!", out},
+        {"d81", "--screen", "s.d81", "--scale", "2", out},
     };
     for (const auto& args : cases) {
         const auto run = Run_Program(kExporter, args);
@@ -124,6 +136,20 @@ TEST(Cli, UsageErrorsNameTheirCause) {
         {{"listing", "--first", "10", out}, "unknown option \"--first\" for listing"},
         {{"loader", "-x", out}, "unknown option \"-x\" for loader"},
         {{"loader", "-V", out}, "unknown option \"-V\" for loader"},
+        // --screen picks the screen's form of a command, with options of its own.
+        {{"show", out}, "show needs --screen FILE"},
+        {{"d81", "--map", "m.chr", out}, "option --map does not apply to d81"},
+        {{"loader", "--screen", "s.d81", out}, "option --screen does not apply to loader"},
+        {{"wav", "--template", "t.bin", "--screen", "s.d81", out},
+         "option --template does not apply to wav with --screen"},
+        {{"asm", "--screen-label", "title", out},
+         "option --screen-label does not apply to asm without --screen"},
+        {{"c", "--screen", "s.d81", "--label", "font", out},
+         "option --label names the set, which c writes only with --map"},
+        {{"asm", "--map", "m.chr", "--screen", "s.d81", "--label", "DFile", out},
+         "Cannot use the labels: the set and the screen cannot both be labelled \"dfile\""},
+        {{"show", "--map", "-", "--screen=-", out},
+         "--map and --screen cannot both read standard input"},
         // The command comes first, and "--" ends the options.
         {{"--map", "m.chr", "listing", out}, "unknown command \"--map\""},
         {{"listing", out, "--", "--map"}, "more than one OUTPUT given"},
@@ -322,6 +348,162 @@ TEST(Cli, FormatsWriteTheExportersBytes) {
     std::vector<std::uint8_t> my_set;
     ASSERT_TRUE(Tape_Name("MY SET", my_set).ok());
     EXPECT_EQ(Tape_Name_From_File(dir / "my set!.wav"), my_set);
+}
+
+// With --screen, each command gives the screen exporter's bytes for the screen read as the editor
+// opens one (here a display file, a collapsed one, and the show program's own), in the set from
+// --map or the ZX81's own, to a file or to standard output.
+TEST(Cli, ScreenCommandsWriteTheScreenExportersBytes) {
+    TempDir dir;
+    const auto map = test::Random_Bytes(512, 6);
+    Write_Bytes(dir / "map.bin", map);
+    const ScreenCodes codes = test::Random_Screen(7);
+    Write_Bytes(dir / "title.d81", Display_File_Bytes(codes));
+    Bytes show;
+    ASSERT_TRUE(Show_Program_Bytes(Default_Map(), codes, show).ok());
+    Write_Bytes(dir / "game.p", show);
+    // A 1K machine's display file: HI on row 1, every other row empty.
+    Bytes collapsed(25, 0x76);
+    collapsed.insert(collapsed.begin() + 2, {0x2D, 0x2E});
+    Write_Bytes(dir / "small.d81", collapsed);
+    ScreenCodes hi{};
+    hi[32] = 0x2D;
+    hi[33] = 0x2E;
+
+    const std::string raw = (dir / "map.bin").string(), d81 = (dir / "title.d81").string();
+    const std::string program = (dir / "game.p").string();
+    struct Case {
+        std::vector<std::string> args; // OUTPUT last
+        ScreenFormat format;
+        ScreenExportOptions options;
+        bool rom_set;
+        ScreenCodes codes;
+        std::string input;
+    };
+    ScreenExportOptions labelled, with_set, scaled, named;
+    labelled.label = "title";
+    with_set.set_label = "font";
+    with_set.label = "title";
+    scaled.scale = 2;
+    named.tape_name = "intro";
+    ScreenExportOptions charset_too;
+    charset_too.set_label = std::string(kDefaultLabel);
+    const Case cases[] = {
+        {{"show", "--map", raw, "--screen", d81, (dir / "out.p").string()},
+         ScreenFormat::Program,
+         {},
+         false,
+         codes,
+         ""},
+        {{"show", "--screen", program, "-"}, ScreenFormat::Program, {}, true, codes, ""},
+        {{"show", "--screen", "-", "-"},
+         ScreenFormat::Program,
+         {},
+         true,
+         hi,
+         std::string(collapsed.begin(), collapsed.end())},
+        {{"wav", "--map", raw, "--screen", d81, (dir / "Title Page.wav").string()},
+         ScreenFormat::Wav,
+         {},
+         false,
+         codes,
+         ""},
+        {{"wav", "--screen", d81, "--name", "intro", "-"},
+         ScreenFormat::Wav,
+         named,
+         true,
+         codes,
+         ""},
+        {{"asm", "--screen", d81, "--screen-label", "title", "-"},
+         ScreenFormat::Asm,
+         labelled,
+         true,
+         codes,
+         ""},
+        {{"asm", "--map", raw, "--screen", d81, "-"},
+         ScreenFormat::Asm,
+         charset_too,
+         false,
+         codes,
+         ""},
+        {{"c", "--map", raw, "--label", "font", "--screen", d81, "--screen-label=title", "-"},
+         ScreenFormat::C,
+         with_set,
+         false,
+         codes,
+         ""},
+        {{"png", "--map", raw, "--screen", program, "--scale", "2", "-"},
+         ScreenFormat::Png,
+         scaled,
+         false,
+         codes,
+         ""},
+        {{"png", "--screen", (dir / "small.d81").string(), "-"},
+         ScreenFormat::Png,
+         {},
+         true,
+         hi,
+         ""},
+        {{"d81", "--screen", program, (dir / "back.d81").string()},
+         ScreenFormat::DisplayFile,
+         {},
+         true,
+         codes,
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        const fs::path output = c.args.back();
+        const bool to_stdout = output == "-";
+        const auto run = Run_Program(kExporter, c.args, {.input = c.input});
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.err, "");
+        Bytes expected;
+        ASSERT_TRUE(Screen_Export_Bytes(c.format, c.rom_set ? Default_Map() : map, c.codes,
+                                        c.options, to_stdout ? fs::path() : output, expected)
+                        .ok());
+        EXPECT_EQ(to_stdout ? As_Bytes(run.out) : Read_Bytes(output), expected);
+    }
+}
+
+// Codes the screen cannot show are told on stderr with their count, and written as spaces; a
+// screen in no layout fails the run, naming the file, and writes nothing.
+TEST(Cli, ScreensAreReadAsTheEditorOpensThem) {
+    TempDir dir;
+    Bytes raw(kScreenCells, 0x26);
+    raw[0] = 0x40;
+    raw[100] = 0x76;
+    raw[767] = 0xFF;
+    Write_Bytes(dir / "odd.scr", raw);
+    const auto run = Run_Program(kExporter, {"d81", "--screen", (dir / "odd.scr").string(), "-"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "tavrin-export: " + (dir / "odd.scr").string() +
+                           ": 3 codes the screen cannot show (64 to 127, 192 to 255) are shown "
+                           "as spaces\n");
+    ScreenCodes expected{};
+    std::fill(expected.begin(), expected.end(), 0x26);
+    expected[0] = expected[100] = expected[767] = 0;
+    EXPECT_EQ(As_Bytes(run.out), Display_File_Bytes(expected));
+
+    Write_Bytes(dir / "notes.txt", As_Bytes("not a screen\n"));
+    const auto old = Pattern(77);
+    Write_Bytes(dir / "existing.p", old);
+    for (const fs::path& screen : {dir / "notes.txt", dir / "missing.d81"}) {
+        SCOPED_TRACE(screen);
+        const auto failed = Run_Program(
+            kExporter, {"show", "--screen", screen.string(), (dir / "existing.p").string()});
+        EXPECT_EQ(failed.status, 1);
+        EXPECT_NE(failed.err.find(screen.string()), std::string::npos) << failed.err;
+        EXPECT_EQ(std::count(failed.err.begin(), failed.err.end(), '\n'), 1) << failed.err;
+    }
+    const auto piped =
+        Run_Program(kExporter, {"show", "--screen", "-", "-"}, {.input = "not a screen either"});
+    EXPECT_EQ(piped.status, 1);
+    EXPECT_EQ(piped.err.rfind("tavrin-export: Cannot read standard input: ", 0), 0u) << piped.err;
+    EXPECT_EQ(piped.out, "");
+    EXPECT_EQ(Read_Bytes(dir / "existing.p"), old);
+    EXPECT_EQ(Names_In(dir.path()),
+              (std::vector<std::string>{"existing.p", "notes.txt", "odd.scr"}));
 }
 
 // "-" as filters take it: standard input for --map, standard output for OUTPUT.
@@ -542,4 +724,112 @@ TEST(Cli, SigtermDuringAWriteLeavesNoTemporaryFile) {
     }
     close(watch);
     EXPECT_TRUE(caught) << "the temporary file was always gone before the exporter stopped";
+}
+
+// Past `ulimit -f`, a write fails with a message instead of the exporter being killed by SIGXFSZ:
+// no temporary file is left, and a file written in place is said to be possibly incomplete.
+TEST(Cli, AWritePastTheFileSizeLimitFailsAndCleansUp) {
+    TempDir dir;
+    Write_Bytes(dir / "linked.txt", Pattern(700));
+    fs::create_hard_link(dir / "linked.txt", dir / "other.txt"); // two names: written in place
+    const std::pair<const char*, const char*> cases[] = {
+        {"new.txt", nullptr},
+        {"linked.txt", "it was being written in place and may now be incomplete"}};
+    for (const auto& [name, in_place] : cases) {
+        SCOPED_TRACE(name);
+        // 4 blocks: 2 or 4 KiB, whatever the shell's unit; the listing is 12 KB.
+        const auto run =
+            Run_Program("/bin/sh", {"-c", "ulimit -f 4 && exec \"$0\" \"$@\"", kExporter.string(),
+                                    "listing", (dir / name).string()});
+        EXPECT_EQ(run.status, 1) << run.err;
+        EXPECT_NE(run.err.find((dir / name).string() + "\": File too large"), std::string::npos)
+            << run.err;
+        if (in_place) {
+            EXPECT_NE(run.err.find(in_place), std::string::npos) << run.err;
+        }
+    }
+    EXPECT_EQ(Names_In(dir.path()), (std::vector<std::string>{"linked.txt", "other.txt"}));
+}
+
+// The files we install are read only as ordinary files, never waited for: a default loader
+// template that is a FIFO is refused at once, as a default map that is one is. A template the
+// user names may be a FIFO, read as filters read one.
+TEST(Cli, DefaultFilesAreNeverReadFromAFifoWhileTheUsersMayBe) {
+    TempDir dir;
+    fs::create_directories(dir / "bin" / "DATAS");
+    const fs::path exporter = dir / "bin" / "tavrin-export";
+    fs::copy_file(kExporter, exporter);
+    fs::copy_file(test::Datas_Dir() / "ZX_Original.Chr", dir / "bin" / "DATAS" / "ZX_Original.Chr");
+    const fs::path fifo = dir / "bin" / "DATAS" / "Blank-LOADER.BIN";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    const auto tmpl = Read_Bytes(test::Datas_Dir() / "Blank-LOADER.BIN");
+    // Should the exporter open the FIFO, it gets the template and succeeds; otherwise, once the
+    // exporter has ended, a reader lets the writer put the template in the pipe and end.
+    const auto feed = [&] {
+        return std::async(std::launch::async, [&] { Write_Bytes(fifo, tmpl); });
+    };
+    const auto let_go = [&](std::future<void>& writer) {
+        const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        writer.get();
+        close(reader);
+    };
+    for (const char* command : {"loader", "wav"}) {
+        SCOPED_TRACE(command);
+        auto writer = feed();
+        const auto run = Run_Program(exporter, {command, (dir / "out").string()});
+        let_go(writer);
+        EXPECT_EQ(run.status, 1) << run.err;
+        EXPECT_NE(run.err.find(fifo.string() + "\": it is a FIFO, not an ordinary file"),
+                  std::string::npos)
+            << run.err;
+        EXPECT_FALSE(fs::exists(dir / "out"));
+    }
+    auto writer = feed();
+    const auto run = Run_Program(exporter, {"loader", "--template", fifo.string(), "-"});
+    let_go(writer);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(As_Bytes(run.out), Loader_Bytes_For(Default_Map()));
+}
+
+// --map takes what OPEN takes: a C source that holds no set is text, read only with --raw, and a
+// picture in another format than PNG is refused, --raw or not. (Our own C export is read back.)
+TEST(Cli, AMapThatLooksLikeTextIsReadOnlyWithRaw) {
+    TempDir dir;
+    const std::string source = (dir / "set.c").string(), gif = (dir / "set.gif").string();
+    std::string program = "/* Not a character set: no byte data. */\n";
+    while (program.size() < 600)
+        program += "int counter = 0; /* counts */\n";
+    Write_Bytes(source, As_Bytes(program));
+    const auto text = Read_Bytes(source);
+    const std::vector<std::uint8_t> head(text.begin(), text.begin() + 512);
+    auto picture = Pattern(600);
+    std::ranges::copy(std::string_view("GIF89a"), picture.begin());
+    Write_Bytes(gif, picture);
+    const std::string piped(text.begin(), text.end());
+    struct Case {
+        std::vector<std::string> args; // OUTPUT is standard output
+        std::string input;
+        const char* error; // nullptr: the first 512 bytes of the text are the map
+    };
+    const char* const kAsText = "looks like a text file, not a character map; give --raw";
+    const Case cases[] = {
+        {{"bin", "--map", source, "-"}, "", kAsText},
+        {{"bin", "--map", "-", "-"}, piped, kAsText},
+        {{"bin", "--raw", "--map", source, "-"}, "", nullptr},
+        {{"bin", "--map=-", "--raw", "-"}, piped, nullptr},
+        {{"bin", "--map", gif, "--raw", "-"}, "", "only PNG pictures can be read; save it as PNG"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        const auto run = Run_Program(kExporter, c.args, {.input = c.input});
+        if (c.error) {
+            EXPECT_EQ(run.status, 1);
+            EXPECT_NE(run.err.find(c.error), std::string::npos) << run.err;
+            EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+            EXPECT_EQ(run.out, "");
+        } else {
+            EXPECT_EQ(run.status, 0) << run.err;
+            EXPECT_EQ(As_Bytes(run.out), head);
+        }
+    }
 }

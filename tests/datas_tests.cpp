@@ -43,6 +43,14 @@ TEST(ZxOriginal, IsTheRomCharacterSet) {
     EXPECT_EQ(Character(map, 62), (Rows{0x00, 0x82, 0x44, 0x28, 0x10, 0x10, 0x10, 0x00})) << "Y";
 }
 
+// The loader template is assembled from the commented code in tools/make_loader.cpp; its bytes
+// are pinned so that a change to that code, or to anything it shares, shows here.
+TEST(BlankLoader, IsTheAssembledTemplateByteForByte) {
+    const std::vector<std::uint8_t> file = Read_Bytes(test::Datas_Dir() / "Blank-LOADER.BIN");
+    EXPECT_EQ(file.size(), 2759u);
+    EXPECT_EQ(Crc32(file), 0xdb5f5c6fu);
+}
+
 TEST(Crc32, MatchesTheKnownCheckValue) {
     const std::string check = "123456789";
     EXPECT_EQ(Crc32({check.begin(), check.end()}), 0xCBF43926u);

@@ -2,6 +2,7 @@
 // picture, a file dropped on the window and the file named on the command line.
 #include "dialogs/clsCDEx.h"
 #include "formats/formats.h"
+#include "formats/map_source.h"
 #include "formats/png_picture.h"
 #include "model/charmap.h"
 #include "tests/support/editor_test.h"
@@ -126,6 +127,16 @@ TEST_F(ExportCommandsTest, ImportPictureReplacesTheMapUndoably) {
         ASSERT_EQ(messages.size(), 1) << name;
         EXPECT_TRUE(messages[0].contains(QString::fromLatin1(name))) << messages[0].toStdString();
     }
+    // Import reads as OPEN does: a picture too large for a character set is called so.
+    Bytes huge(png.begin(), png.begin() + 8);
+    huge.resize(kMaxMapSourceBytes + 1);
+    test::Write_Bytes(dir / "huge.png", huge);
+    messages.clear();
+    choice = dir / "huge.png";
+    Trigger(EditorActions::kImportPicture);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].contains(QStringLiteral("larger than 16 MiB")))
+        << messages[0].toStdString();
     EXPECT_EQ(Stack()->index(), 0);
 }
 

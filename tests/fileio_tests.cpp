@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -15,6 +17,7 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <fstream>
@@ -221,6 +224,22 @@ Scene Others_File(const fs::path& dir, const char* folder_name, mode_t folder_mo
     return {folder / "f.chr", folder / "f.chr"};
 }
 
+// What another user planted in a shared sticky folder, as /tmp is, for root to write; where the
+// kernel's fs.<sysctl> protection is on, it refuses. plant makes it in the shared folder.
+Scene Planted(const fs::path& dir, const char* sysctl,
+              const std::function<Scene(const fs::path& shared)>& plant) {
+    std::ifstream value(std::string("/proc/sys/fs/") + sysctl);
+    int protect = 0;
+    value >> protect;
+    if (protect < 1)
+        return {.skip = std::string("fs.") + sysctl + " is off: the kernel lets root through"};
+    if (!Is_Root())
+        return {.skip = Needs_Root("something owned by another user")};
+    fs::create_directory(dir / "shared");
+    Own(dir / "shared", 0, 0, 01777);
+    return plant(dir / "shared");
+}
+
 Scene Fifo_Waited_For(const fs::path& dir) {
     Must(mkfifo((dir / "fifo").c_str(), 0644) == 0, "mkfifo");
     // The reader turns up when it likes; the writer waits for it, as `cat > fifo` does.
@@ -345,21 +364,34 @@ const Row kRows[] = {
      false, false, Outcome::Replaced, nullptr},
     {"LinkPlantedByAnotherUserInAStickyFolder",
      [](const fs::path& dir) {
-         std::ifstream sysctl("/proc/sys/fs/protected_symlinks");
-         int protect = 0;
-         sysctl >> protect;
-         if (protect != 1)
-             return Scene{.skip = "fs.protected_symlinks is not 1: the kernel follows such links"};
-         if (!Is_Root())
-             return Scene{.skip = Needs_Root("a link owned by another user")};
-         Write_Bytes(dir / "mine.chr", kOld);
-         fs::create_directory(dir / "shared");
-         Own(dir / "shared", 0, 0, 01777);
-         fs::create_symlink("../mine.chr", dir / "shared" / "trap");
-         Own(dir / "shared" / "trap", kOtherUser, kOtherUser, 0);
-         return Scene{dir / "shared" / "trap", dir / "mine.chr"};
+         return Planted(dir, "protected_symlinks", [&](const fs::path& shared) {
+             Write_Bytes(dir / "mine.chr", kOld);
+             fs::create_symlink("../mine.chr", shared / "trap");
+             Own(shared / "trap", kOtherUser, kOtherUser, 0);
+             return Scene{shared / "trap", dir / "mine.chr"};
+         });
      },
      false, false, Outcome::Refused, "Permission denied"},
+    // The first open of an existing target has O_CREAT, as `cat >`'s has, which is when the
+    // kernel applies these two.
+    {"FilePlantedByAnotherUserInAStickyFolder",
+     [](const fs::path& dir) {
+         return Planted(dir, "protected_regular", [](const fs::path& shared) {
+             Write_Bytes(shared / "f.chr", kOld);
+             Own(shared / "f.chr", kOtherUser, kOtherUser, 0666);
+             return Scene{shared / "f.chr", shared / "f.chr"};
+         });
+     },
+     false, false, Outcome::Refused, "Permission denied"},
+    {"FifoPlantedByAnotherUserInAStickyFolder",
+     [](const fs::path& dir) {
+         return Planted(dir, "protected_fifos", [](const fs::path& shared) {
+             Must(mkfifo((shared / "fifo").c_str(), 0666) == 0, "mkfifo");
+             Own(shared / "fifo", kOtherUser, kOtherUser, 0666);
+             return Scene{shared / "fifo"};
+         });
+     },
+     false, true, Outcome::Refused, "Permission denied"},
     {"DanglingLinkToAMissingFile",
      [](const fs::path& dir) {
          fs::create_symlink("made.chr", dir / "link.chr");
@@ -489,39 +521,110 @@ TEST(WriteFile, TheNoteOfTheTemporaryFileIsClearedWhenTheWriteEnds) {
     EXPECT_EQ(Read_Bytes(dir / "f.chr"), kNew);
 }
 
+// What a child process made of body: its exit status (-1 when it did not exit), and the message
+// body left, handed back through a pipe (a file could be cut short by the child's own limits).
+struct ChildRun {
+    int code = -1;
+    std::string message;
+};
+
+ChildRun In_Child(const std::function<int(std::string& message)>& body) {
+    int ends[2];
+    Must(pipe(ends) == 0, "pipe");
+    const pid_t child = fork();
+    Must(child >= 0, "fork");
+    if (child == 0) {
+        close(ends[0]);
+        std::string message;
+        const int code = body(message);
+        const bool told = write(ends[1], message.data(), message.size()) >= 0;
+        _exit(told ? code : 2);
+    }
+    close(ends[1]);
+    ChildRun run;
+    char chunk[256];
+    for (ssize_t n; (n = read(ends[0], chunk, sizeof chunk)) > 0;)
+        run.message.append(chunk, static_cast<std::size_t>(n));
+    close(ends[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (WIFEXITED(status))
+        run.code = WEXITSTATUS(status);
+    return run;
+}
+
 // An in-place write that fails part way cannot keep the old bytes: the message says so. The
 // child may write only 100 bytes into any file (RLIMIT_FSIZE), so the write stops there.
 TEST(WriteFile, AnInPlaceWriteThatFailsPartWaySaysTheFileMayBeIncomplete) {
     TempDir dir;
     Write_Bytes(dir / "f.chr", kOld);
     fs::create_hard_link(dir / "f.chr", dir / "g.chr"); // two names: written in place
-    int message[2]; // a pipe: the size limit would cut a file short
-    ASSERT_EQ(pipe(message), 0);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
+    const ChildRun run = In_Child([&](std::string& error) {
         std::signal(SIGXFSZ, SIG_IGN); // the write then fails with EFBIG
         const rlimit limit{100, 100};
         if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
-            _exit(2);
+            return 2;
         const Status status = Write_File(dir / "f.chr", kNew);
-        if (write(message[1], status.error().data(), status.error().size()) < 0)
-            _exit(2);
-        _exit(status.ok() ? 0 : 1);
-    }
-    close(message[1]);
-    std::string error;
-    char chunk[256];
-    for (ssize_t n; (n = read(message[0], chunk, sizeof chunk)) > 0;)
-        error.append(chunk, static_cast<std::size_t>(n));
-    close(message[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status));
-    ASSERT_EQ(WEXITSTATUS(status), 1) << error;
+        error = status.error();
+        return status.ok() ? 0 : 1;
+    });
+    const std::string& error = run.message;
+    ASSERT_EQ(run.code, 1) << error;
     EXPECT_NE(error.find((dir / "f.chr").string()), std::string::npos) << error;
     EXPECT_NE(error.find("File too large"), std::string::npos) << error;
     EXPECT_NE(error.find("may now be incomplete"), std::string::npos) << error;
+}
+
+// The window's write to a FIFO whose reader opened it and then stopped reading gives up, with a
+// message, once nothing has been taken for the stall limit, instead of freezing the window.
+TEST(WriteFile, WithoutWaitingAWriteToAStalledReaderIsGivenUp) {
+    TempDir dir;
+    const fs::path fifo = dir / "fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    const Bytes recording = Pattern(2'600'000, 3); // as large as the window's wav export
+    const Status status = Write_File(
+        fifo, recording, {.no_wait = true, .stall_limit = std::chrono::milliseconds(100)});
+    close(reader);
+    ASSERT_FALSE(status.ok());
+    EXPECT_NE(status.error().find(fifo.string()), std::string::npos) << status.error();
+    EXPECT_NE(status.error().find("nothing more was taken for 100 ms"), std::string::npos)
+        << status.error();
+    EXPECT_NE(status.error().find(" of 2600000 bytes written"), std::string::npos)
+        << status.error();
+    EXPECT_EQ(fs::symlink_status(fifo).type(), fs::file_type::fifo);
+}
+
+// Containers bind-mount single files: the rename over a mount point is refused (EBUSY), so the
+// write goes in place, as `cat >`'s does, and leaves no temporary file. The mount is made in a
+// child's own mount namespace, and seen only there.
+TEST(WriteFile, ABindMountedTargetIsWrittenInPlace) {
+    TempDir dir;
+    const fs::path source = dir / "source.chr", target = dir / "target.chr";
+    Write_Bytes(source, kOld);
+    const Bytes under = Pattern(10, 3);
+    Write_Bytes(target, under);
+    constexpr int kCannotMount = 77;
+    const ChildRun run = In_Child([&](std::string& message) {
+        if (unshare(CLONE_NEWNS) != 0 ||
+            mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            mount(source.c_str(), target.c_str(), nullptr, MS_BIND, nullptr) != 0) {
+            message = std::string("cannot bind-mount a file in a mount namespace of its own: ") +
+                      std::strerror(errno);
+            return kCannotMount;
+        }
+        const Status status = Write_File(target, kNew);
+        message = status.error();
+        return status.ok() && Read_Bytes(target) == kNew ? 0 : 1;
+    });
+    if (run.code == kCannotMount)
+        GTEST_SKIP() << run.message;
+    ASSERT_EQ(run.code, 0) << run.message;
+    EXPECT_EQ(Read_Bytes(source), kNew) << "the mounted file is written in place";
+    EXPECT_EQ(Read_Bytes(target), under) << "the file under the mount stays";
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 2)
+        << "a temporary file was left";
 }
 
 // Reading: what the window refuses, and how much any read takes.

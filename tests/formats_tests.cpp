@@ -42,7 +42,6 @@ TEST(ExportFormats, EachFormatIsFoundByItsNameAndNamesItsExtensionInItsFilter) {
         EXPECT_TRUE(names.insert(info.name).second) << "one name, one format";
         EXPECT_TRUE(extensions.insert(info.extension).second);
         EXPECT_EQ(Find_Format(info.name), &info);
-        EXPECT_EQ(&Format_Info(info.format), &info);
         ASSERT_FALSE(info.extension.empty());
         EXPECT_EQ(info.extension.front(), '.');
         EXPECT_NE(info.filter.find("(*" + std::string(info.extension) + ")"), std::string::npos)

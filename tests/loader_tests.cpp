@@ -1,16 +1,14 @@
 #include "formats/loader.h"
 
 #include "tests/support/test_support.h"
+#include "tests/support/zx81_machine.h"
 
 #include <gtest/gtest.h>
-#include <z80ex/z80ex.h>
 
 #include <algorithm>
-#include <array>
-#include <cmath>
 #include <cstdint>
 #include <filesystem>
-#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -144,57 +142,22 @@ TEST_F(SaveLoader, BadTemplateWritesNothing) {
 
 // ---- The template the build makes: a ZX81 program file that really installs the map. ----
 
-constexpr std::uint16_t kFileStart = 16393; // 4009h: a .P file is memory from here on
-constexpr std::uint16_t kProgramStart = 16509;
+using test::Memory;
+constexpr std::uint16_t kFileStart = Memory::kFileStart;
+constexpr std::uint16_t kProgramStart = Memory::kProgramStart;
 constexpr std::uint16_t kSlotAddress = 0x4582;
 constexpr std::uint8_t kNewline = 0x76;
-
-// A ZX81's 64K with a program file loaded.
-struct Memory {
-    std::array<std::uint8_t, 65536> bytes{};
-
-    explicit Memory(const Bytes& file) {
-        EXPECT_LE(kFileStart + file.size(), bytes.size());
-        std::copy(file.begin(), file.end(), bytes.begin() + kFileStart);
-    }
-    std::uint8_t operator[](unsigned address) const { return bytes[address & 0xFFFF]; }
-    unsigned Word(unsigned address) const { return (*this)[address] | (*this)[address + 1] << 8; }
-};
-
-// The 5-byte floating-point value BASIC stores after a number's digits.
-double Zx_Float(const Memory& m, unsigned at) {
-    const int exponent = m[at];
-    if (exponent == 0)
-        return 0;
-    const std::uint32_t mantissa =
-        (std::uint32_t{m[at + 1]} | 0x80) << 24 | m[at + 2] << 16 | m[at + 3] << 8 | m[at + 4];
-    const double magnitude = std::ldexp(static_cast<double>(mantissa), exponent - 128 - 32);
-    return (m[at + 1] & 0x80) ? -magnitude : magnitude;
-}
 
 class BlankLoader : public ::testing::Test {
 protected:
     const Bytes file = Read_Bytes(test::Datas_Dir() / "Blank-LOADER.BIN");
     const Memory m{file};
 
-    unsigned d_file() const { return m.Word(16396); }
-    unsigned vars() const { return m.Word(16400); }
-    unsigned e_line() const { return m.Word(16404); }
-    unsigned nxtlin() const { return m.Word(16425); }
-
-    // Start addresses of the BASIC lines, found through their length fields.
-    std::vector<unsigned> Line_Starts() const {
-        std::vector<unsigned> starts;
-        unsigned at = kProgramStart;
-        while (at < d_file() && starts.size() < 100) {
-            starts.push_back(at);
-            const unsigned next = at + 4 + m.Word(at + 2);
-            EXPECT_EQ(m[next - 1], kNewline) << "line at " << at << " does not end in NEWLINE";
-            at = next;
-        }
-        EXPECT_EQ(at, d_file()) << "the lines do not end where the display file starts";
-        return starts;
-    }
+    unsigned d_file() const { return m.d_file(); }
+    unsigned vars() const { return m.vars(); }
+    unsigned e_line() const { return m.e_line(); }
+    unsigned nxtlin() const { return m.nxtlin(); }
+    std::vector<unsigned> Line_Starts() const { return test::Line_Starts(m); }
 };
 
 TEST_F(BlankLoader, SystemVariablesDescribeTheFile) {
@@ -236,89 +199,29 @@ TEST_F(BlankLoader, SlotStartsWithTheRomCharacterSet) {
               Read_Bytes(test::Datas_Dir() / "ZX_Original.Chr"));
 }
 
-// Z80 wiring: memory reads and writes go to a Memory, writes outside the character table are
-// counted; ports and interrupts are idle.
-struct Machine {
-    Memory memory;
-    int stray_writes = 0;
-};
-
-Z80EX_BYTE Read_Memory(Z80EX_CONTEXT*, Z80EX_WORD address, int, void* machine) {
-    return static_cast<Machine*>(machine)->memory.bytes[address];
-}
-void Write_Memory(Z80EX_CONTEXT*, Z80EX_WORD address, Z80EX_BYTE value, void* data) {
-    auto* machine = static_cast<Machine*>(data);
-    if (address < 0x2000 || address > 0x21FF)
-        ++machine->stray_writes;
-    machine->memory.bytes[address] = value;
-}
-Z80EX_BYTE Read_Port(Z80EX_CONTEXT*, Z80EX_WORD, void*) {
-    return 0xFF;
-}
-void Write_Port(Z80EX_CONTEXT*, Z80EX_WORD, Z80EX_BYTE, void*) {}
-Z80EX_BYTE Interrupt_Vector(Z80EX_CONTEXT*, void*) {
-    return 0xFF;
-}
-
 TEST(BlankLoaderProgram, RunsAndInstallsTheExportedMap) {
     TempDir dir;
     const fs::path exported = dir / "game.p";
     ASSERT_TRUE(Save_Loader(kMap, exported, test::Datas_Dir() / "Blank-LOADER.BIN").ok());
-    Machine machine{Memory(Read_Bytes(exported))};
-    Memory& m = machine.memory;
+    Memory m(Read_Bytes(exported));
     std::fill(m.bytes.begin() + 0x2000, m.bytes.begin() + 0x2200, 0xA5);
 
     // The line that auto-runs: RAND USR <digits> 7Eh <value>.
-    const unsigned line = m.Word(16425);
+    const unsigned line = m.nxtlin();
     ASSERT_EQ(m[line + 4], 0xF9) << "RAND";
     ASSERT_EQ(m[line + 5], 0xD4) << "USR";
-    unsigned at = line + 6;
-    std::string digits;
-    for (; m[at] != 0x7E && digits.size() < 6; ++at) {
-        ASSERT_TRUE(m[at] >= 0x1C && m[at] <= 0x25) << "not a digit: " << int{m[at]};
-        digits += static_cast<char>('0' + m[at] - 0x1C);
-    }
-    ASSERT_EQ(m[at], 0x7E);
-    const double usr = Zx_Float(m, at + 1);
-    ASSERT_EQ(usr, std::stod(digits)) << "the digits and the stored value disagree";
-    ASSERT_GT(usr, kProgramStart + 4) << "USR address not inside line 1's REM";
-    ASSERT_LT(usr, kSlotAddress);
+    const std::optional<double> usr = test::Number_At(m, line + 6);
+    ASSERT_TRUE(usr) << "the digits and the stored value disagree";
+    ASSERT_GT(*usr, kProgramStart + 4) << "USR address not inside line 1's REM";
+    ASSERT_LT(*usr, kSlotAddress);
 
-    const std::unique_ptr<Z80EX_CONTEXT, void (*)(Z80EX_CONTEXT*)> owner(
-        z80ex_create(Read_Memory, &machine, Write_Memory, &machine, Read_Port, &machine, Write_Port,
-                     &machine, Interrupt_Vector, &machine),
-        z80ex_destroy);
-    Z80EX_CONTEXT* cpu = owner.get();
-    ASSERT_NE(cpu, nullptr);
-    // The ROM's registers at a USR call: IY at the system variables, IX and the alternate set in
-    // use by the display. The routine must hand them back as it found them.
-    const std::pair<Z80_REG_T, Z80EX_WORD> kept[] = {
-        {regIX, 0x0281},  {regIY, 0x4000},  {regAF_, 0x1234},
-        {regBC_, 0x5678}, {regDE_, 0x9ABC}, {regHL_, 0xDEF0},
-    };
-    for (const auto& [reg, value] : kept)
-        z80ex_set_reg(cpu, reg, value);
-    z80ex_set_reg(cpu, regI, 0x1E);
-    // A return address no code of the program lives at: reaching it means the routine ended.
-    constexpr Z80EX_WORD kSentinel = 0x0BAD;
-    constexpr Z80EX_WORD kStack = 0x7F00;
-    m.bytes[kStack - 2] = kSentinel & 0xFF;
-    m.bytes[kStack - 1] = kSentinel >> 8;
-    z80ex_set_reg(cpu, regSP, kStack - 2);
-    z80ex_set_reg(cpu, regPC, static_cast<Z80EX_WORD>(usr));
-
-    int steps = 0;
-    while (z80ex_get_reg(cpu, regPC) != kSentinel && steps < 100000) {
-        z80ex_step(cpu);
-        ++steps;
-    }
-    ASSERT_EQ(z80ex_get_reg(cpu, regPC), kSentinel) << "the routine did not return";
+    const test::UsrRun run = test::Run_Usr(m, static_cast<unsigned>(*usr));
+    ASSERT_TRUE(run.returned) << "the routine did not return";
     EXPECT_EQ(Slice(Bytes(m.bytes.begin(), m.bytes.end()), 0x2000, 0x2200), kMap);
-    EXPECT_EQ(z80ex_get_reg(cpu, regI), 0x20);
-    EXPECT_EQ(machine.stray_writes, 0);
-    EXPECT_EQ(z80ex_get_reg(cpu, regSP), kStack);
-    for (const auto& [reg, value] : kept)
-        EXPECT_EQ(z80ex_get_reg(cpu, reg), value) << "register " << int{reg} << " changed";
+    EXPECT_EQ(run.i, 0x20u);
+    EXPECT_EQ(run.writes_outside_set, 0);
+    EXPECT_TRUE(run.stack_balanced);
+    EXPECT_EQ(run.changed_kept, std::vector<std::string>{}) << "registers the ROM relies on";
 }
 
 } // namespace

@@ -1,17 +1,26 @@
-// The set as a PNG picture: written, decoded here with libpng and compared pixel by pixel; and
-// read back from pictures of every colour type, depth and scale, made here with libpng.
+// The set and the ZX81 screen as PNG pictures: written, decoded here with libpng and compared
+// pixel by pixel; and the set read back from pictures of every colour type, depth and scale,
+// made here with libpng.
 #include "formats/png_picture.h"
 
 #include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
+#include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tavrin {
@@ -60,6 +69,28 @@ std::vector<std::uint8_t> Grey_Pixels(const Bytes& png) {
     return pixels;
 }
 
+// png is a 1-bit grey picture of width x height pixels, each drawn as a scale x scale block,
+// black where ink(px, py) says and white elsewhere.
+void Expect_Mono_Picture(const Bytes& png, std::uint32_t width, std::uint32_t height, int scale,
+                         const std::function<bool(int, int)>& ink) {
+    const Ihdr header = Header_Of(png);
+    EXPECT_EQ(header.width, width * scale);
+    EXPECT_EQ(header.height, height * scale);
+    EXPECT_EQ(header.bit_depth, 1);
+    EXPECT_EQ(header.colour_type, PNG_COLOR_TYPE_GRAY);
+    const std::vector<std::uint8_t> pixels = Grey_Pixels(png);
+    ASSERT_EQ(pixels.size(), std::size_t{header.width} * header.height);
+    int wrong = 0;
+    for (std::uint32_t y = 0; y < header.height; ++y)
+        for (std::uint32_t x = 0; x < header.width; ++x) {
+            const bool is_ink = ink(static_cast<int>(x) / scale, static_cast<int>(y) / scale);
+            if (pixels[y * header.width + x] != (is_ink ? 0 : 255) && ++wrong <= 5)
+                ADD_FAILURE() << "pixel " << x << "," << y << " should be "
+                              << (is_ink ? "ink" : "paper");
+        }
+    EXPECT_EQ(wrong, 0);
+}
+
 TEST(PngBytes, IsAOneBitGreyPictureOfTheMapAtEachScale) {
     const std::pair<const char*, Map> maps[] = {{"ROM set", Rom_Map()},
                                                 {"random map", test::Random_Bytes(512, 11)},
@@ -69,23 +100,8 @@ TEST(PngBytes, IsAOneBitGreyPictureOfTheMapAtEachScale) {
             SCOPED_TRACE(std::string(what) + " at scale " + std::to_string(scale));
             Bytes png;
             ASSERT_TRUE(Png_Bytes(map, scale, png).ok());
-            const Ihdr header = Header_Of(png);
-            EXPECT_EQ(header.width, 128u * scale);
-            EXPECT_EQ(header.height, 32u * scale);
-            EXPECT_EQ(header.bit_depth, 1);
-            EXPECT_EQ(header.colour_type, PNG_COLOR_TYPE_GRAY);
-            const std::vector<std::uint8_t> pixels = Grey_Pixels(png);
-            ASSERT_EQ(pixels.size(), std::size_t{header.width} * header.height);
-            int wrong = 0;
-            for (std::uint32_t y = 0; y < header.height; ++y)
-                for (std::uint32_t x = 0; x < header.width; ++x) {
-                    const bool ink =
-                        Map_Ink(map, static_cast<int>(x) / scale, static_cast<int>(y) / scale);
-                    if (pixels[y * header.width + x] != (ink ? 0 : 255) && ++wrong <= 5)
-                        ADD_FAILURE() << "pixel " << x << "," << y << " should be "
-                                      << (ink ? "ink" : "paper");
-                }
-            EXPECT_EQ(wrong, 0);
+            Expect_Mono_Picture(png, 128, 32, scale,
+                                [&map](int px, int py) { return Map_Ink(map, px, py); });
         }
     }
 }
@@ -102,6 +118,31 @@ TEST(PngBytes, PutsEachCharacterInItsCell) {
         EXPECT_EQ(at(x, 17), 0) << x;
     EXPECT_EQ(at(54, 17), 255);
     EXPECT_EQ(at(48, 16), 255) << "the top row of A is blank";
+}
+
+// The screen's picture against the ZX81's own rule: a cell shows character code & 3Fh of the
+// map, in inverse when bit 7 of its code is set.
+TEST(ScreenPngBytes, IsAOneBitGreyPictureOfTheScreenAtEachScale) {
+    const Map map = test::Random_Bytes(512, 13);
+    const ScreenCodes codes = test::Random_Screen(14);
+    for (int scale : {1, 2, 4}) {
+        SCOPED_TRACE("scale " + std::to_string(scale));
+        Bytes png;
+        ASSERT_TRUE(Screen_Png_Bytes(map, codes, scale, png).ok());
+        Expect_Mono_Picture(png, 256, 192, scale, [&](int px, int py) {
+            const std::uint8_t code = codes[static_cast<std::size_t>(py / 8 * 32 + px / 8)];
+            const bool set =
+                map[(code & 0x3Fu) * 8 + static_cast<std::size_t>(py % 8)] & (0x80 >> (px % 8));
+            return set != ((code & 0x80) != 0);
+        });
+    }
+
+    const Bytes before = {1, 2, 3};
+    Bytes out = before;
+    EXPECT_FALSE(Screen_Png_Bytes(map, codes, 0, out).ok());
+    EXPECT_FALSE(Screen_Png_Bytes(map, codes, 17, out).ok());
+    EXPECT_FALSE(Screen_Png_Bytes(Map(511, 0), codes, 1, out).ok());
+    EXPECT_EQ(out, before);
 }
 
 TEST(PngBytes, RefusesABadScaleOrAShortMap) {
@@ -481,6 +522,150 @@ TEST(DecodePngMap, RefusesBrokenFiles) {
         read.fill(0x5A);
         EXPECT_NE(Decode_Png_Map(bytes, read), "");
         EXPECT_TRUE(std::all_of(read.begin(), read.end(), [](auto b) { return b == 0x5A; }));
+    }
+}
+
+// ---- hostile files: what reading may cost ----
+
+Bytes Chunk(const std::string& type, const Bytes& data, std::uint32_t claimed) {
+    Bytes chunk = {static_cast<std::uint8_t>(claimed >> 24),
+                   static_cast<std::uint8_t>(claimed >> 16),
+                   static_cast<std::uint8_t>(claimed >> 8), static_cast<std::uint8_t>(claimed)};
+    chunk.insert(chunk.end(), type.begin(), type.end());
+    chunk.insert(chunk.end(), data.begin(), data.end());
+    const uLong crc = crc32(crc32(0, reinterpret_cast<const Bytef*>(type.data()), 4), data.data(),
+                            static_cast<uInt>(data.size()));
+    for (int shift = 24; shift >= 0; shift -= 8)
+        chunk.push_back(static_cast<std::uint8_t>(crc >> shift));
+    return chunk;
+}
+
+Bytes Chunk(const std::string& type, const Bytes& data) {
+    return Chunk(type, data, static_cast<std::uint32_t>(data.size()));
+}
+
+// A picture with chunks put right after its IHDR.
+Bytes With_Chunks(const Bytes& png, const Bytes& chunks) {
+    Bytes out(png.begin(), png.begin() + 8 + 25);
+    out.insert(out.end(), chunks.begin(), chunks.end());
+    out.insert(out.end(), png.begin() + 8 + 25, png.end());
+    return out;
+}
+
+// 51 bytes: the signature, an IHDR, and the head of a chunk that claims 2 GiB less a byte, which
+// libpng once allocated and zeroed whole before finding the file at its end.
+Bytes Claims_2_GiB(const std::string& type) {
+    Bytes png;
+    EXPECT_TRUE(Png_Bytes(Rom_Map(), 1, png).ok());
+    Bytes bytes(png.begin(), png.begin() + 8 + 25);
+    const Bytes head = Chunk(type, {}, 0x7FFFFFFF);
+    bytes.insert(bytes.end(), head.begin(), head.begin() + 8);
+    const std::string rest = "abcdefghij";
+    bytes.insert(bytes.end(), rest.begin(), rest.end());
+    return bytes;
+}
+
+// Chunks of compressed text that inflate to far more than the file: 100 of 1 MiB each.
+Bytes Inflating_Text() {
+    const Bytes text(1 << 20, 'a');
+    constexpr std::string_view kKeyword("Comment\0\0", 9); // the keyword, its NUL, method 0
+    Bytes data(kKeyword.size() + compressBound(text.size()));
+    std::ranges::copy(kKeyword, data.begin());
+    uLongf size = data.size() - kKeyword.size();
+    EXPECT_EQ(compress(data.data() + kKeyword.size(), &size, text.data(), text.size()), Z_OK);
+    data.resize(kKeyword.size() + size);
+    Bytes chunks;
+    for (int i = 0; i < 100; ++i) {
+        const Bytes chunk = Chunk("zTXt", data);
+        chunks.insert(chunks.end(), chunk.begin(), chunk.end());
+    }
+    Bytes png;
+    EXPECT_TRUE(Png_Bytes(Rom_Map(), 1, png).ok());
+    return With_Chunks(png, chunks);
+}
+
+long Status_Kib(const char* field) {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind(field, 0) == 0 && line[std::strlen(field)] == ':')
+            return std::stol(line.substr(std::strlen(field) + 1));
+    return -1;
+}
+
+// How much resident memory decoding png adds at its peak, in bytes, measured in a child process
+// from its own resident size; the reason on stderr and nullopt when that cannot be measured.
+std::optional<long> Decoding_Peak(const Bytes& png) {
+    int ends[2];
+    if (pipe(ends) != 0)
+        return std::nullopt;
+    const pid_t child = fork();
+    if (child == 0) {
+        close(ends[0]);
+        // Should the 2 GiB allocation come back, it is made and seen; anything beyond, not.
+        const rlim_t guard = static_cast<rlim_t>(Status_Kib("VmSize")) * 1024 + (3ull << 30);
+        const rlimit limit{guard, guard};
+        std::ofstream clear("/proc/self/clear_refs");
+        clear << "5" << std::flush; // the peak starts again from the resident size now
+        if (setrlimit(RLIMIT_AS, &limit) != 0 || !clear)
+            _exit(2);
+        const long before = Status_Kib("VmRSS");
+        std::array<std::uint8_t, 512> read;
+        const std::string reason = Decode_Png_Map(png, read);
+        const long grown = (Status_Kib("VmHWM") - before) * 1024;
+        _exit(write(ends[1], &grown, sizeof grown) == sizeof grown ? 0 : 2);
+    }
+    close(ends[1]);
+    long grown = 0;
+    const bool got = child > 0 && read(ends[0], &grown, sizeof grown) == sizeof grown;
+    close(ends[0]);
+    int status = 0;
+    if (child > 0)
+        waitpid(child, &status, 0);
+    if (!got || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return std::nullopt;
+    return grown;
+}
+
+TEST(DecodePngMap, AChunkLongerThanTheFileIsRefusedBeforeLibpngSeesIt) {
+    for (const char* type : {"tEXt", "zTXt", "iTXt", "sPLT", "IDAT", "abCd"}) {
+        SCOPED_TRACE(type);
+        const Bytes png = Claims_2_GiB(type);
+        ASSERT_EQ(png.size(), 51u);
+        std::array<std::uint8_t, 512> read;
+        EXPECT_EQ(Decode_Png_Map(png, read),
+                  std::string("the PNG picture is damaged (its ") + type +
+                      " chunk claims 2147483647 bytes, more than the 10 left in the file)");
+    }
+}
+
+// Whatever a PNG holds, reading it costs at most a few MiB beyond its own bytes.
+TEST(DecodePngMap, ReadingAnyPictureTakesLittleMemory) {
+    const std::uint32_t largest = 128 * kMaxReadScale;
+    struct Case {
+        const char* what;
+        Bytes png;
+        bool decodes;
+    };
+    const Case cases[] = {
+        {"a tEXt chunk claiming 2 GiB", Claims_2_GiB("tEXt"), false},
+        {"a zTXt chunk claiming 2 GiB", Claims_2_GiB("zTXt"), false},
+        {"an iTXt chunk claiming 2 GiB", Claims_2_GiB("iTXt"), false},
+        {"an sPLT chunk claiming 2 GiB", Claims_2_GiB("sPLT"), false},
+        {"100 MiB of text in 100 small zTXt chunks", Inflating_Text(), true},
+        {"the largest picture read, interlaced",
+         Encode({PNG_COLOR_TYPE_RGB_ALPHA, 8, true}, largest, largest / 4,
+                White(largest, largest / 4)),
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::array<std::uint8_t, 512> read;
+        EXPECT_EQ(Decode_Png_Map(c.png, read).empty(), c.decodes);
+        const std::optional<long> grown = Decoding_Peak(c.png);
+        if (!grown)
+            GTEST_SKIP()
+                << "the peak resident size cannot be measured here (/proc/self/clear_refs)";
+        EXPECT_LT(*grown, static_cast<long>(c.png.size()) + (4l << 20));
     }
 }
 

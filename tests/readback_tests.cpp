@@ -5,6 +5,8 @@
 #include "formats/loader.h"
 #include "formats/map_readers.h"
 #include "formats/map_source.h"
+#include "formats/screen_source.h"
+#include "formats/show_program.h"
 #include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -40,18 +42,31 @@ std::vector<Written> Written_As(const Map& map) {
     EXPECT_TRUE(
         Loader_Bytes(test::Read_Bytes(test::Datas_Dir() / "Blank-LOADER.BIN"), map, program).ok());
     out.push_back({"loader", program, "program file"});
+    // The screen's exports carry the set too: the show program, and the set before the screen
+    // in one source.
+    ScreenCodes codes{};
+    for (std::size_t k = 0; k < codes.size(); ++k)
+        codes[k] = static_cast<std::uint8_t>(k % 64 + (k % 3 == 0 ? 128 : 0));
+    Bytes show;
+    EXPECT_TRUE(Show_Program_Bytes(map, codes, show).ok());
+    out.push_back({"show program", show, "program file"});
+    for (const auto language : {SourceLanguage::Asm, SourceLanguage::C}) {
+        std::string text;
+        EXPECT_TRUE(Set_And_Screen_Source(language, map, "font", codes, "dfile", text).ok());
+        out.push_back({"set and screen source", Text_Bytes(text), "assembler or C source"});
+    }
     ExportOptions options;
     options.template_path = test::Datas_Dir() / "Blank-LOADER.BIN";
-    const std::pair<ExportFormat, const char*> formats[] = {
-        {ExportFormat::Asm, "assembler or C source"},
-        {ExportFormat::C, "assembler or C source"},
-        {ExportFormat::Png, nullptr},
-        {ExportFormat::Bin, nullptr},
-        {ExportFormat::Wav, "tape recording"}};
-    for (const auto& [format, reader] : formats) {
+    const std::tuple<ExportFormat, const char*, const char*> formats[] = {
+        {ExportFormat::Asm, "asm", "assembler or C source"},
+        {ExportFormat::C, "c", "assembler or C source"},
+        {ExportFormat::Png, "png", nullptr},
+        {ExportFormat::Bin, "bin", nullptr},
+        {ExportFormat::Wav, "wav", "tape recording"}};
+    for (const auto& [format, name, reader] : formats) {
         Bytes bytes;
         EXPECT_TRUE(Export_Bytes(format, map, options, "set", bytes).ok());
-        out.push_back({Format_Info(format).name.data(), bytes, reader});
+        out.push_back({name, bytes, reader});
     }
     return out;
 }
@@ -70,8 +85,8 @@ TEST(ReadBack, EveryFormatWeWriteGivesTheSameMap) {
             EXPECT_EQ(reader ? std::string(reader->name) : "none",
                       written.reader ? written.reader : "none");
             Map read(512, 0x5A);
-            const Status status = Read_Map_Source(written.bytes, read);
-            ASSERT_TRUE(status.ok()) << status.error();
+            const Map_Read status = Read_Map_Source(written.bytes, "", read);
+            ASSERT_TRUE(status) << status.status.error();
             EXPECT_EQ(read, map);
         }
     }
@@ -100,10 +115,11 @@ TEST(ReadBack, FilesInTheWrongShapeSayWhyAndLeaveTheMapAlone) {
         SCOPED_TRACE(name);
         test::Write_Bytes(dir / name, bytes);
         Map map = before;
-        const Status status = Open_Map_Source(dir / name, map);
-        ASSERT_FALSE(status.ok());
-        EXPECT_NE(status.error().find((dir / name).string()), std::string::npos) << status.error();
-        EXPECT_NE(status.error().find(reason), std::string::npos) << status.error();
+        const Map_Read read = Open_Map_Source(dir / name, map);
+        ASSERT_EQ(read.kind, Map_Read_Kind::Failed);
+        const std::string& error = read.status.error();
+        EXPECT_NE(error.find((dir / name).string()), std::string::npos) << error;
+        EXPECT_NE(error.find(reason), std::string::npos) << error;
         EXPECT_EQ(map, before);
     }
 }
@@ -112,7 +128,7 @@ TEST(ReadBack, ARawMapThatLooksLikeNoneOfThemStaysRaw) {
     Map map = test::Random_Bytes(512, 84);
     std::copy_n("fLaC", 4, map.begin()); // a short signature, and no FLAC behind it
     Map read(512, 0);
-    ASSERT_TRUE(Read_Map_Source(map, read).ok());
+    ASSERT_TRUE(Read_Map_Source(map, "set.chr", read));
     EXPECT_EQ(read, map);
 }
 

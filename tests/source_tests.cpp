@@ -1,12 +1,15 @@
-// Assembler and C source of the set, proved by pasmo, z80asm and the system's C and C++
-// compilers turning it back into the map's bytes.
+// Assembler and C source of the set and of the screen's display file, proved by pasmo, z80asm
+// and the system's C and C++ compilers turning them back into their bytes.
 #include "formats/source.h"
 
+#include "formats/display_file.h"
+#include "formats/screen_source.h"
 #include "model/zx81_charset.h"
 #include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -147,14 +150,14 @@ struct Compiler {
 };
 
 constexpr const char* kCMain = "#include <stdio.h>\n"
-                               "extern const unsigned char LABEL[512];\n"
+                               "extern const unsigned char LABEL[SIZE];\n"
                                "int main(void) {\n"
-                               "    return fwrite(LABEL, 1, 512, stdout) == 512 ? 0 : 1;\n"
+                               "    return fwrite(LABEL, 1, SIZE, stdout) == SIZE ? 0 : 1;\n"
                                "}\n";
 constexpr const char* kCxxMain = "#include <cstdio>\n"
-                                 "extern \"C\" const unsigned char LABEL[512];\n"
+                                 "extern \"C\" const unsigned char LABEL[SIZE];\n"
                                  "int main() {\n"
-                                 "    return std::fwrite(LABEL, 1, 512, stdout) == 512 ? 0 : 1;\n"
+                                 "    return std::fwrite(LABEL, 1, SIZE, stdout) == SIZE ? 0 : 1;\n"
                                  "}\n";
 
 const Compiler kCompilers[] = {
@@ -171,15 +174,17 @@ std::string Replace_All(std::string text, const std::string& from, const std::st
 }
 
 // Compiles the source and a main of its own (another translation unit, so the array must have
-// external linkage under its label) into a program that writes the array; what it wrote.
+// external linkage under its label) into a program that writes the array of size bytes; what it
+// wrote.
 Map Compile_And_Run(const Compiler& compiler, const TempDir& dir, const std::string& source,
-                    const std::string& label) {
+                    const std::string& label, std::size_t size = 512) {
     const fs::path set_path = dir / (std::string("set") + compiler.suffix);
     const fs::path main_path = dir / (std::string("main") + compiler.suffix);
     const fs::path program = dir / "print_set";
     fs::remove(program);
     Write_Text(set_path, source);
-    Write_Text(main_path, Replace_All(compiler.main_source, "LABEL", label));
+    Write_Text(main_path, Replace_All(Replace_All(compiler.main_source, "LABEL", label), "SIZE",
+                                      std::to_string(size)));
     const test::ProgramRun build =
         Run_Program(compiler.exe, {compiler.standard, "-pedantic", "-Wall", "-Wextra", "-Werror",
                                    "-o", program.string(), set_path.string(), main_path.string()});
@@ -273,6 +278,140 @@ TEST(Labels, AShortMapMakesNoSource) {
     EXPECT_NE(asm_status.error().find("511"), std::string::npos) << asm_status.error();
     EXPECT_FALSE(C_Text(Map(), kDefaultLabel, text).ok());
     EXPECT_EQ(text, "before");
+}
+
+// ---- the screen's display file, alone and with the set ----
+
+struct Screen {
+    const char* what;
+    ScreenCodes codes;
+};
+
+// Random screens, and one holding codes the screen cannot show (written as spaces).
+std::vector<Screen> Screens() {
+    std::vector<Screen> screens;
+    for (std::uint32_t seed : {21u, 22u})
+        screens.push_back({"random screen", test::Random_Screen(seed)});
+    const Map raw = test::Random_Bytes(kScreenCells, 23);
+    Screen odd{"every code", {}};
+    std::ranges::copy(raw, odd.codes.begin());
+    screens.push_back(odd);
+    return screens;
+}
+
+Map Display_Of(const ScreenCodes& codes) {
+    return Display_File_Bytes(codes);
+}
+
+TEST(ScreenSource, AssemblesToTheDisplayFileWithBothAssemblers) {
+    TempDir dir;
+    for (const Screen& screen : Screens()) {
+        for (const std::string& label : {std::string(kDefaultScreenLabel), std::string("title")}) {
+            std::string text;
+            ASSERT_TRUE(Screen_Source(SourceLanguage::Asm, screen.codes, label, text).ok());
+            for (const Assembler& assembler : kAssemblers) {
+                SCOPED_TRACE(std::string(screen.what) + ", label " + label + ", " + assembler.name);
+                const Map bytes = Assemble(assembler, dir, text);
+                EXPECT_EQ(bytes.size(), 793u);
+                EXPECT_EQ(bytes, Display_Of(screen.codes));
+            }
+        }
+    }
+}
+
+TEST(ScreenSource, WithTheSetBothLabelsMarkTheirBytes) {
+    TempDir dir;
+    const Map map = test::Random_Bytes(512, 24);
+    const ScreenCodes codes = Screens()[0].codes;
+    std::string text;
+    ASSERT_TRUE(Set_And_Screen_Source(SourceLanguage::Asm, map, "font", codes, "title", text).ok());
+    // The set from 0000h, the display file from 0200h, then a word holding each label.
+    const std::string program = text + "\tDEFW font\n\tDEFW title\n";
+    Map expected = map;
+    const Map display = Display_Of(codes);
+    expected.insert(expected.end(), display.begin(), display.end());
+    expected.insert(expected.end(), {0x00, 0x00, 0x00, 0x02});
+    for (const Assembler& assembler : kAssemblers) {
+        SCOPED_TRACE(assembler.name);
+        EXPECT_EQ(Assemble(assembler, dir, program), expected);
+    }
+}
+
+TEST(ScreenSource, CompilesAsCAndCxxToTheDisplayFile) {
+    TempDir dir;
+    const std::vector<Screen> screens = Screens();
+    const Map map = test::Random_Bytes(512, 25);
+    for (const Compiler& compiler : {kCompilers[0], kCompilers[2], kCompilers[3]}) {
+        SCOPED_TRACE(compiler.what);
+        for (const Screen& screen : {screens[0], screens[2]}) {
+            SCOPED_TRACE(screen.what);
+            std::string text;
+            ASSERT_TRUE(
+                Screen_Source(SourceLanguage::C, screen.codes, kDefaultScreenLabel, text).ok());
+            EXPECT_EQ(Compile_And_Run(compiler, dir, text, "dfile", 793), Display_Of(screen.codes));
+        }
+        // One source for both: each array under its label.
+        std::string both;
+        ASSERT_TRUE(Set_And_Screen_Source(SourceLanguage::C, map, kDefaultLabel, screens[1].codes,
+                                          kDefaultScreenLabel, both)
+                        .ok());
+        EXPECT_EQ(Compile_And_Run(compiler, dir, both, "charset"), map);
+        EXPECT_EQ(Compile_And_Run(compiler, dir, both, "dfile", 793), Display_Of(screens[1].codes));
+    }
+}
+
+TEST(ScreenSource, IsALabelThenALineARow) {
+    ScreenCodes codes{};
+    const Map hello = {0x2D, 0x2A, 0x31, 0x31, 0x34}; // HELLO
+    std::ranges::copy(hello, codes.begin() + 2 * 32 + 1);
+    codes[23 * 32 + 31] = 0xBF;
+    std::string asm_text, c_text;
+    ASSERT_TRUE(Screen_Source(SourceLanguage::Asm, codes, "title", asm_text).ok());
+    ASSERT_TRUE(Screen_Source(SourceLanguage::C, codes, "title", c_text).ok());
+
+    const std::vector<std::string> lines = test::Lines(asm_text);
+    ASSERT_EQ(lines.size(), 3u + 24u);
+    EXPECT_EQ(lines[0].rfind(";", 0), 0u) << "a comment first: " << lines[0];
+    EXPECT_EQ(lines[1], "title:");
+    EXPECT_EQ(lines[2], "\tDEFB $76");
+    const std::string blank = std::string("\tDEFB ") + [] {
+        std::string row;
+        for (int k = 0; k < 32; ++k)
+            row += "$00,";
+        return row;
+    }() + "$76";
+    EXPECT_EQ(lines[3], blank + " ; row 0");
+    EXPECT_TRUE(lines[5].starts_with("\tDEFB $00,$2D,$2A,$31,$31,$34,$00,")) << lines[5];
+    EXPECT_TRUE(lines[5].ends_with("$00,$76 ; row 2")) << lines[5];
+    EXPECT_TRUE(lines[26].ends_with("$BF,$76 ; row 23")) << lines[26];
+
+    EXPECT_NE(c_text.find("const unsigned char title[793] = {\n    0x76,\n"), std::string::npos)
+        << c_text;
+    EXPECT_NE(c_text.find(" 0xBF, 0x76, /* row 23 */\n};\n"), std::string::npos) << c_text;
+}
+
+TEST(ScreenSource, RefusesBadLabelsAndAShortMap) {
+    const ScreenCodes codes{};
+    const Map map = test::Random_Bytes(512, 26);
+    for (SourceLanguage language : {SourceLanguage::Asm, SourceLanguage::C}) {
+        for (const char* label : {"", "1x", "ld", "int", "__x", "main"}) {
+            SCOPED_TRACE(std::string("label \"") + label + "\"");
+            std::string text = "before";
+            EXPECT_FALSE(Screen_Source(language, codes, label, text).ok());
+            EXPECT_FALSE(Set_And_Screen_Source(language, map, "font", codes, label, text).ok());
+            EXPECT_FALSE(Set_And_Screen_Source(language, map, label, codes, "title", text).ok());
+            EXPECT_EQ(text, "before");
+        }
+        std::string text = "before";
+        const Status same = Set_And_Screen_Source(language, map, "Title", codes, "title", text);
+        EXPECT_FALSE(same.ok());
+        EXPECT_NE(same.error().find("\"title\""), std::string::npos) << same.error();
+        const Status shorter =
+            Set_And_Screen_Source(language, Map(511, 0), "font", codes, "title", text);
+        EXPECT_FALSE(shorter.ok());
+        EXPECT_NE(shorter.error().find("511"), std::string::npos) << shorter.error();
+        EXPECT_EQ(text, "before");
+    }
 }
 
 } // namespace

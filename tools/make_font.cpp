@@ -150,7 +150,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     // Written whole or not at all: a failed run leaves no half-written map behind.
-    if (const tavrin::Status written = tavrin::Write_File_Atomic(target, map); !written) {
+    if (const tavrin::Status written = tavrin::Write_File(target, map); !written) {
         std::cerr << "make_font: " << written.error() << "\n";
         return 1;
     }

@@ -3,14 +3,11 @@
 #include "dialogs/clsCDEx.h"
 #include "formats/formats.h"
 #include "formats/map_source.h"
-#include "formats/png_picture.h"
 #include "model/charmap.h"
 #include "ui/document.h"
 
 #include <QStringList>
 
-#include <algorithm>
-#include <array>
 #include <string>
 
 namespace tavrin {
@@ -64,19 +61,10 @@ Outcome ExportCommands::Import_Picture() {
         return Outcome::Ended_Early();
     const std::filesystem::path path = To_Path(dialog.Filename);
 
-    Bytes bytes;
-    if (Status read = Read_File(path, bytes, kMaxMapSourceBytes, kWindowRead); !read)
-        return Outcome::Failed(QStringLiteral("The picture was not imported."), read);
-    if (!Is_Png(bytes))
-        return Outcome::Failed(
-            QStringLiteral("The picture was not imported."),
-            Status::Failure(File_Error("import", path, "it is not a PNG picture")));
-    std::array<std::uint8_t, kMapSize> picture{};
-    if (std::string reason = Decode_Png_Map(bytes, picture); !reason.empty())
-        return Outcome::Failed(QStringLiteral("The picture was not imported."),
-                               Status::Failure(File_Error("import", path, reason)));
     Bytes map(document_.Map().begin(), document_.Map().end());
-    std::ranges::copy(picture, map.begin()); // bytes past the 64 characters stay as they were
+    if (Map_Read read = Open_Map_Source(path, map, {.read = kWindowRead, .pictures_only = true});
+        !read)
+        return Outcome::Failed(QStringLiteral("The picture was not imported."), read.status);
     document_.Replace_Map(std::move(map), QStringLiteral("Import picture"));
     return {};
 }

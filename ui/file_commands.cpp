@@ -117,8 +117,8 @@ std::optional<QString> Ask_For_File(clsCDEx& dialog, bool save, const QString& t
 
 Status FileCommands::Open_Path(const std::filesystem::path& path) {
     Bytes map = state_.CharMap;
-    if (Status status = Open_Map_Source(path, map, kWindowRead); !status)
-        return status;
+    if (Map_Read read = Open_Map_Source(path, map, {.read = kWindowRead}); !read)
+        return read.status;
     document_.Replace_Map(std::move(map), QStringLiteral("Open"));
     document_.Mark_Saved();
     return Status::Ok();

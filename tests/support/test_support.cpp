@@ -1,5 +1,6 @@
 #include "tests/support/test_support.h"
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
@@ -49,6 +50,14 @@ std::vector<std::uint8_t> Random_Bytes(std::size_t size, std::uint32_t seed) {
     for (std::uint8_t& byte : bytes)
         byte = static_cast<std::uint8_t>(engine() >> 24);
     return bytes;
+}
+
+ScreenCodes Random_Screen(std::uint32_t seed) {
+    const std::vector<std::uint8_t> bytes = Random_Bytes(kScreenCells, seed);
+    ScreenCodes codes{};
+    std::transform(bytes.begin(), bytes.end(), codes.begin(),
+                   [](std::uint8_t b) { return static_cast<std::uint8_t>(b & 0xBF); });
+    return codes;
 }
 
 std::vector<std::string> Lines(const std::string& text) {

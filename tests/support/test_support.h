@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/zx81_screen.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -37,6 +39,9 @@ void Write_Bytes(const std::filesystem::path& path, const std::vector<std::uint8
 
 // size bytes from a Mersenne Twister started at seed: the same bytes on every machine.
 std::vector<std::uint8_t> Random_Bytes(std::size_t size, std::uint32_t seed);
+
+// A ZX81 screen of random codes it can show (0-63, 128-191): Random_Bytes with bit 6 cleared.
+ScreenCodes Random_Screen(std::uint32_t seed);
 
 // Makes path read-only for its owner and group and others (file or folder).
 void Make_Read_Only(const std::filesystem::path& path);
