@@ -3,6 +3,7 @@
 #include "formats/program_reader.h"
 
 #include "formats/loader.h"
+#include "formats/zx81_program.h"
 #include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -22,25 +23,13 @@ Bytes Template() {
 }
 
 // A program file of someone else's: "10 PRINT "HI"", then a collapsed display file (25
-// NEWLINEs) and the variables' end marker, with the system variables that go with them.
+// NEWLINEs), as the ZX81 would save it.
 Bytes Foreign_Program() {
-    const Bytes line = {0x00, 0x0A, 0x06, 0x00, 0xF5, 0x0B, 0x2D, 0x2E, 0x0B, 0x76};
-    const std::uint16_t d_file = 0x407D + static_cast<std::uint16_t>(line.size());
-    const std::uint16_t vars = d_file + 25;
-    const std::uint16_t e_line = vars + 1;
-    const std::size_t program_at = 0x407D - 0x4009;
-    Bytes p(program_at + line.size() + 25 + 1, 0x76);
-    std::fill_n(p.begin(), program_at, 0);
-    std::ranges::copy(line, p.begin() + program_at);
-    p.back() = 0x80;
-    const auto word = [&](std::size_t at, std::uint16_t value) {
-        p[at] = static_cast<std::uint8_t>(value & 0xFF);
-        p[at + 1] = static_cast<std::uint8_t>(value >> 8);
-    };
-    word(0x400C - 0x4009, d_file);
-    word(0x4010 - 0x4009, vars);
-    word(0x4014 - 0x4009, e_line);
-    return p;
+    Bytes line;
+    Add_Line(line, 10, std::vector<std::uint8_t>{kZxPrint, kZxQuote, 0x2D, 0x2E, kZxQuote});
+    const Bytes display(25, kZxNewline);
+    const auto d_file = static_cast<std::uint16_t>(kProgramStart + line.size());
+    return Program_File(line, display, d_file);
 }
 
 TEST(ReadProgramFile, GivesTheSetInOurLoadersSlot) {
