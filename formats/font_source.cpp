@@ -1,6 +1,7 @@
 #include "formats/font_source.h"
 
 #include "formats/font_readers.h"
+#include "formats/source_reader.h"
 
 #include <zlib.h>
 
@@ -83,8 +84,26 @@ bool Inflate(std::span<const std::uint8_t> in, Bytes& out) {
     return true;
 }
 
-// The font's bytes from the offset on, unpacked first when the file is gzip or zlib data; the
-// reason when there are none. Bytes that only look like a zlib header are taken as they are.
+// The data of an assembler or C source: its first block of a raw layout's size, else all its
+// blocks together. Fonts come as one array, or as one labelled line a character.
+std::string Source_Data(std::span<const std::uint8_t> text, Bytes& out) {
+    std::vector<Bytes> blocks;
+    if (Status read = Read_Byte_Blocks(text, blocks); !read)
+        return read.error();
+    for (Bytes& block : blocks)
+        if (!Raw_Layouts_Of_Size(block.size()).empty()) {
+            out = std::move(block);
+            return {};
+        }
+    out.clear();
+    for (const Bytes& block : blocks)
+        out.insert(out.end(), block.begin(), block.end());
+    return {};
+}
+
+// The font's bytes from the offset on: gzip or zlib data unpacked first, and an assembler or C
+// source's data in place of its text; the reason when there are none. Bytes that only look like
+// a zlib header are taken as they are.
 std::string Font_Bytes(std::span<const std::uint8_t> file, std::size_t offset, Bytes& unpacked,
                        std::span<const std::uint8_t>& out) {
     std::span<const std::uint8_t> bytes = file;
@@ -94,6 +113,13 @@ std::string Font_Bytes(std::span<const std::uint8_t> file, std::size_t offset, B
         else if (Is_Gzip(file))
             return "its gzip data is damaged, cut short or unpacks to more than " +
                    std::to_string(kMaxFontBytes >> 20) + " MiB";
+    }
+    if (!Is_Psf(bytes) && FreeType_Kind_Of(bytes) == FreeTypeKind::None && Is_Byte_Source(bytes)) {
+        Bytes data;
+        if (std::string fault = Source_Data(bytes, data); !fault.empty())
+            return fault;
+        unpacked = std::move(data);
+        bytes = unpacked;
     }
     if (offset > bytes.size())
         return "the offset " + std::to_string(offset) + " is past its end (" +

@@ -43,11 +43,13 @@ inline constexpr std::size_t kMaxFontBytes = 32 * 1024 * 1024;
 
 struct FontOptions {
     const FontFormat* format = nullptr; // nullptr: the one the bytes are recognised as
-    std::size_t offset = 0;             // where the font starts, in the unpacked bytes
+    std::size_t offset = 0; // where the font starts, in the unpacked bytes or the source's data
 };
 
-// The formats a file's bytes (gzip or zlib data is unpacked first) can be read as from offset on:
-// one when its content or size says which, several when its size fits more than one raw layout
+// The formats a file's bytes can be read as from offset on. gzip or zlib data is unpacked first,
+// and an assembler or C source holding byte data (DEFB lines, a C array) gives its data: the
+// first block of a raw layout's size, else all its blocks together. Then the formats are
+// one when the content or size says which, several when the size fits more than one raw layout
 // (1024 bytes: a PC font or an Atari one), none when nothing fits. At an offset, a size that
 // fits no layout exactly lists every raw layout the bytes are long enough for.
 Status Font_Candidates(std::span<const std::uint8_t> file, std::size_t offset,

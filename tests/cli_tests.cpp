@@ -569,6 +569,40 @@ TEST(Cli, DashIsStandardInputAndStandardOutput) {
 }
 
 // As the GNU tools do at close: output that cannot be written fails the run, with a message.
+// --map reads back every file the exporter writes, from a file and from standard input; a source
+// of the wrong shape fails with its count.
+TEST(Cli, MapReadsBackEveryFileTheExporterWrites) {
+    TempDir dir;
+    const std::vector<std::uint8_t> map = test::Random_Bytes(512, 91);
+    Write_Bytes(dir / "set.chr", map);
+    for (const char* format : {"listing", "loader", "asm", "c", "png", "wav"}) {
+        SCOPED_TRACE(format);
+        const fs::path written = dir / (std::string("set.") + format);
+        ASSERT_EQ(
+            Run_Program(kExporter, {format, "--map", (dir / "set.chr").string(), written.string()})
+                .status,
+            0);
+        const auto run = Run_Program(kExporter, {"bin", "--map", written.string(), "-"});
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(As_Bytes(run.out), map);
+        // Through the shell: the recording is more than a pipe holds at once.
+        const auto piped = Run_Program("/bin/sh", {"-c", "exec \"$0\" bin --map - - < \"$1\"",
+                                                   kExporter.string(), written.string()});
+        ASSERT_EQ(piped.status, 0) << piped.err;
+        EXPECT_EQ(As_Bytes(piped.out), map);
+    }
+    std::string short_source;
+    for (int k = 0; k < 511; ++k)
+        short_source += "\tDEFB $3C\n";
+    Write_Bytes(dir / "short.asm", As_Bytes(short_source));
+    const auto refused =
+        Run_Program(kExporter, {"bin", "--map", (dir / "short.asm").string(), "-"});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.out, "");
+    EXPECT_NE(refused.err.find("short.asm"), std::string::npos) << refused.err;
+    EXPECT_NE(refused.err.find("holds 511 bytes of data"), std::string::npos) << refused.err;
+}
+
 TEST(Cli, AWriteErrorOnStandardOutputFailsTheRun) {
     if (!Is_Root())
         GTEST_SKIP() << "needs root: mknod of a full device";
@@ -732,6 +766,9 @@ TEST(Cli, FontIsImportedOverTheMap) {
     Write_Bytes(dir / "font.ch8", test::Raw_Font(768));
     Write_Bytes(dir / "font.fnt", test::Raw_Font(1024));
     Write_Bytes(dir / "game.bin", test::Raw_Font(3000, 100));
+    const std::string header = "const unsigned char font[] = {\n" +
+                               test::Source_Lines(test::Raw_Font(768), "", ",", "%d") + "};\n";
+    Write_Bytes(dir / "font.h", As_Bytes(header));
     const std::string ch8 = (dir / "font.ch8").string(), fnt = (dir / "font.fnt").string(),
                       out = (dir / "out.bin").string();
     struct Case {
@@ -749,6 +786,7 @@ TEST(Cli, FontIsImportedOverTheMap) {
          33,
          Codes_Of("▘▝▀▖▌▞▛▒🮏🮎")},
         {{"--font", ch8, "--codes", "38-40"}, Default_Map(), {38, 40}, 33, {}},
+        {{"--font", (dir / "font.h").string()}, Default_Map(), {11, 63}, 33, {}},
         {{"--font", fnt, "--font-format", "atari"}, Default_Map(), {11, 63}, 33, {12}},
         {{"--font", (dir / "game.bin").string(), "--font-format", "spectrum", "--font-offset",
           "0x64"},
@@ -889,12 +927,15 @@ TEST(Cli, DefaultFilesAreNeverReadFromAFifoWhileTheUsersMayBe) {
     EXPECT_EQ(As_Bytes(run.out), Loader_Bytes_For(Default_Map()));
 }
 
-// --map takes what OPEN takes: our own C export given back is text, read only with --raw, and a
-// picture in another format than PNG is refused, --raw or not.
+// --map takes what OPEN takes: a C source that holds no set is text, read only with --raw, and a
+// picture in another format than PNG is refused, --raw or not. (Our own C export is read back.)
 TEST(Cli, AMapThatLooksLikeTextIsReadOnlyWithRaw) {
     TempDir dir;
     const std::string source = (dir / "set.c").string(), gif = (dir / "set.gif").string();
-    ASSERT_EQ(Run_Program(kExporter, {"c", source}).status, 0);
+    std::string program = "/* Not a character set: no byte data. */\n";
+    while (program.size() < 600)
+        program += "int counter = 0; /* counts */\n";
+    Write_Bytes(source, As_Bytes(program));
     const auto text = Read_Bytes(source);
     const std::vector<std::uint8_t> head(text.begin(), text.begin() + 512);
     auto picture = Pattern(600);

@@ -10,6 +10,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <numeric>
@@ -224,6 +225,49 @@ TEST(FontImport, Psf1WithItsTableAndAGzipRawFont) {
 
     // Any source may come packed: a gzip Spectrum font is still read by its unpacked size.
     EXPECT_EQ(Import(Deflate(Raw_Font(768), 15 + 16)).map, Import(Raw_Font(768)).map);
+}
+
+namespace {
+
+Bytes As_Bytes(const std::string& text) {
+    return {text.begin(), text.end()};
+}
+
+} // namespace
+
+// A C header or assembler source gives its data, then taken in a raw layout by its size.
+TEST(FontImport, AssemblerAndCSourcesGiveTheirBytes) {
+    const Bytes spectrum = Raw_Font(768);
+    // A C header with a table of another size first: the font is the block of a layout's size.
+    const std::string header = "/* font */\nconst unsigned char widths[3] = { 8, 8, 8 };\n"
+                               "const unsigned char font[768] = {\n" +
+                               test::Source_Lines(spectrum, "    ", ",", "0x%02X") + "};\n";
+    // Assembler with a label a character: the blocks together.
+    std::string asm_text;
+    for (std::size_t c = 0; c < 96; ++c)
+        asm_text +=
+            "char" + std::to_string(c) + ":\n" +
+            test::Source_Lines(Bytes(spectrum.begin() + static_cast<std::ptrdiff_t>(c * 8),
+                                     spectrum.begin() + static_cast<std::ptrdiff_t>(c * 8 + 8)),
+                               "    DEFB ", "", "$%02X");
+    const Bytes expected = Import(spectrum).map;
+    for (const std::string& text : {header, asm_text}) {
+        std::vector<const FontFormat*> found;
+        ASSERT_TRUE(Font_Candidates(As_Bytes(text), 0, found).ok());
+        EXPECT_EQ(Names(found), std::vector<std::string>{"spectrum"});
+        EXPECT_EQ(Import(As_Bytes(text)).map, expected);
+    }
+    // 1024 bytes of data fit two layouts, as the same bytes raw do.
+    std::vector<const FontFormat*> found;
+    const Bytes pc_source = As_Bytes(test::Source_Lines(Raw_Font(1024), "  DB ", "", "%d"));
+    ASSERT_TRUE(Font_Candidates(pc_source, 0, found).ok());
+    EXPECT_EQ(Names(found), (std::vector<std::string>{"pc", "atari"}));
+    EXPECT_EQ(Import(pc_source, {.format = Find_Font_Format("atari")}).map,
+              Import(Raw_Font(1024), {.format = Find_Font_Format("atari")}).map);
+
+    Font font;
+    const Status bad = Read_Font(As_Bytes("  DEFB $3C, $4G2\n"), {}, font);
+    EXPECT_NE(bad.error().find("$4G2"), std::string::npos) << bad.error();
 }
 
 TEST(FontImport, LinuxConsoleFontFromItsPackage) {

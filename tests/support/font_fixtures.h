@@ -2,9 +2,11 @@
 
 // Fonts the tests write themselves: raw layouts whose every glyph tells its position, a PSF2 with
 // its Unicode table, and a BDF.
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
@@ -32,6 +34,22 @@ inline std::vector<std::uint8_t> Raw_Font(std::size_t size, std::size_t font_at 
                   bytes.begin() + static_cast<std::ptrdiff_t>(font_at + 8 * p));
     }
     return bytes;
+}
+
+// bytes as source lines of 8 items, each line "<prefix>item, item, ...<suffix>".
+inline std::string Source_Lines(const std::vector<std::uint8_t>& bytes, const std::string& prefix,
+                                const std::string& suffix, const char* item_format) {
+    std::string text;
+    for (std::size_t i = 0; i < bytes.size(); i += 8) {
+        text += prefix;
+        for (std::size_t k = i; k < std::min(i + 8, bytes.size()); ++k) {
+            char item[16];
+            std::snprintf(item, sizeof item, item_format, bytes[k]);
+            text += (k == i ? "" : ", ") + std::string(item);
+        }
+        text += suffix + "\n";
+    }
+    return text;
 }
 
 // A PSF2 font of glyphs.size() glyphs width x height (rows of one byte: width at most 8), with a
