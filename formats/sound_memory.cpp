@@ -101,6 +101,20 @@ Status SoundIn::Open(std::span<const std::uint8_t> bytes) {
         file_ = nullptr;
         return Status::Failure("the recording has no sound channel or no sample rate");
     }
+    // A header may claim anything; what no sound card records is refused before a buffer is sized
+    // from it.
+    if (info_.channels > kMaxChannels || info_.samplerate < kMinRate ||
+        info_.samplerate > kMaxRate) {
+        const std::string claimed = std::to_string(info_.channels) +
+                                    (info_.channels == 1 ? " channel at " : " channels at ") +
+                                    std::to_string(info_.samplerate) + " Hz";
+        sf_close(file_);
+        file_ = nullptr;
+        return Status::Failure("the recording claims " + claimed + "; up to " +
+                               std::to_string(kMaxChannels) + " channels at " +
+                               std::to_string(kMinRate) + " to " + std::to_string(kMaxRate) +
+                               " Hz can be read");
+    }
     // Floats from integer samples in -1..1, as the decoder's levels expect.
     sf_command(file_, SFC_SET_NORM_FLOAT, nullptr, SF_TRUE);
     return Status::Ok();

@@ -16,6 +16,11 @@ namespace tavrin {
 // nothing outside formats/ sees libsndfile.
 class SoundIn {
 public:
+    // What a recording of a tape may be: any sound card's rate, and a few channels.
+    static constexpr int kMaxChannels = 8;
+    static constexpr int kMinRate = 4000;
+    static constexpr int kMaxRate = 768000;
+
     SoundIn() = default;
     ~SoundIn();
     SoundIn(const SoundIn&) = delete;

@@ -37,6 +37,9 @@ constexpr double kWindow = 0.010;   // levels are measured over this
 constexpr double kPeriod = 0.0003;  // a pulse: 150 us of signal, 150 us of none
 constexpr double kGapMin = 0.0006;  // quiet that ends a burst: a bit's gap is 1.3 ms
 constexpr double kRunBreak = 0.020; // quiet that ends the signal: SAVE never pauses this long
+// A 16K ZX81's largest program takes about 7 minutes of tape. Reading stops here, so that a small
+// file of compressed silence cannot keep the reader busy for hours or fill memory with levels.
+constexpr double kMaxSeconds = 15 * 60; // said in minutes in the message below
 
 // Parts of the loudest level around. A burst is where the signal's power over one pulse period
 // is above kInBurst: a lossy codec's noise in the gaps stays under it. Inside a burst a pulse is
@@ -101,8 +104,10 @@ Status Measure(std::span<const std::uint8_t> bytes, Measured& out) {
     out.windows.assign(channels, {});
     std::vector<std::vector<float>> pending(channels);
     std::vector<float> chunk(4096 * channels);
+    const auto most = static_cast<sf_count_t>(kMaxSeconds * out.rate);
     for (;;) {
-        const sf_count_t got = sound.Read(chunk.data(), 4096);
+        const sf_count_t got =
+            sound.Read(chunk.data(), std::min<sf_count_t>(4096, most - out.frames));
         if (got <= 0)
             break;
         out.frames += got;
@@ -120,6 +125,9 @@ Status Measure(std::span<const std::uint8_t> bytes, Measured& out) {
             out.windows[c].push_back(Measure_Window(pending[c]));
     if (std::string error = sound.Error(); !error.empty())
         out.decode_fault = error;
+    else if (out.frames == most)
+        out.decode_fault = "only its first 15 minutes are read, more than any ZX81 program "
+                           "takes to load";
     else if (sound.frames() > out.frames && sound.frames() != SF_COUNT_MAX)
         out.decode_fault = "the sound ends there, before the length its header gives";
     return Status::Ok();

@@ -278,6 +278,16 @@ TEST(DecodeTape, SaysWhereAndWhatIsWrong) {
          "the program file on the tape does not hold together", -1},
         {"another program", Wav_For(other),
          "the ZX81 program on this tape holds no character set that can be read", -1},
+        // A few kilobytes that would decode to hours of sound: reading stops at 15 minutes.
+        {"16 minutes of silence in FLAC",
+         Recording_Of(Samples(16 * 60 * 4000, 0.0f), 1, SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 4000),
+         "only its first 15 minutes are read", 900.0},
+        {"more channels than any recording of a tape",
+         Recording_Of(Samples(100 * 64, 0.0f), 100, SF_FORMAT_WAV | SF_FORMAT_PCM_16),
+         "the recording claims 100 channels at 22050 Hz; up to 8 channels", -1},
+        {"a rate no sound card records",
+         Recording_Of(Samples(64, 0.0f), 1, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1000),
+         "the recording claims 1 channel at 1000 Hz", -1},
     };
     for (const auto& [what, recording, message, seconds] : cases) {
         SCOPED_TRACE(what);
