@@ -10,7 +10,8 @@ packages=(
   build-essential cmake
   qt6-base-dev qt6-svg-dev
   libgtest-dev libbenchmark-dev libz80ex-dev
-  libpng-dev pasmo z80asm
+  libpng-dev libsndfile1-dev sox ffmpeg pasmo z80asm
+  libfreetype-dev zlib1g-dev console-setup-linux xfonts-utils
   fonts-dejavu-core fonts-liberation
   desktop-file-utils appstream man-db dpkg-dev mandoc lintian
 )

@@ -1,5 +1,7 @@
 // tavrin-export: the editor's exporters for build scripts.
 #include "formats/display_file.h"
+#include "formats/font_import.h"
+#include "formats/font_source.h"
 #include "formats/formats.h"
 #include "formats/line_number.h"
 #include "formats/listing.h"
@@ -8,6 +10,7 @@
 #include "formats/screen_formats.h"
 #include "formats/tape.h"
 #include "model/charmap.h"
+#include "model/zx81_charset.h"
 
 #include <cerrno>
 #include <csignal>
@@ -47,6 +50,7 @@ constexpr const char* kUsage =
     "OUTPUT\n"
     "  tavrin-export png [--map FILE] --screen FILE [--scale N] OUTPUT\n"
     "  tavrin-export d81 --screen FILE OUTPUT\n"
+    "  tavrin-export COMMAND [OPTIONS] --font FILE [FONT-OPTIONS] OUTPUT\n"
     "  tavrin-export -h | --help | -V | --version\n"
     "\n"
     "Writes the ZX81 character map as a BASIC listing that pokes it into 2000h (listing),\n"
@@ -61,9 +65,11 @@ constexpr const char* kUsage =
     "(asm, c), its picture in the set (png), or the display file itself (d81).\n"
     "\n"
     "  --map FILE        start from the ZX81's own set, then read FILE over it as the\n"
-    "                    editor's OPEN does: a raw map, or a PNG picture laid out as png\n"
-    "                    writes it, at any scale up to 64; - is standard input. Other\n"
-    "                    pictures are refused, and so is a file that looks like text\n"
+    "                    editor's OPEN does: any file this program writes (listing,\n"
+    "                    program file, asm or c source, png picture at any scale up to\n"
+    "                    64, tape recording in any sound format), else a raw map; - is\n"
+    "                    standard input. Other pictures are refused, and so is a file\n"
+    "                    that looks like text\n"
     "  --raw             read a --map FILE that looks like text as a raw map all the same\n"
     "  --screen FILE     the ZX81 screen: a display file (793 bytes, or with rows ended\n"
     "                    early), 768 codes, or a ZX81 program file (.P), whose display\n"
@@ -81,6 +87,20 @@ constexpr const char* kUsage =
     "  --name NAME       program name on tape (default: OUTPUT's name without its\n"
     "                    extension, in ZX81 characters; CHARSET when nothing is left,\n"
     "                    SCREEN with --screen)\n"
+    "\n"
+    "Every command that uses the set also takes a font to bring in over it, after\n"
+    "--map, and then its FONT-OPTIONS:\n"
+    "  --font FILE         each code takes FILE's glyph of the character it shows (38\n"
+    "                      its A, 12 its pound sign); a code FILE lacks keeps its glyph\n"
+    "  --font-format NAME  what FILE is, when its size fits more than one layout:\n"
+    "                      spectrum, pc, c64, c64-lower, atari, zx81, zx81-rom, psf,\n"
+    "                      bdf, pcf, truetype (default: recognised by content or size;\n"
+    "                      an assembler or C source gives its bytes, taken by size)\n"
+    "  --font-offset N     the font starts N bytes into FILE (decimal, or 0x1E00,\n"
+    "                      $1E00, 1E00h)\n"
+    "  --codes A-B         the codes FILE replaces: a range, one code, or all\n"
+    "                      (default 11-63: the block graphics stay the ZX81's)\n"
+    "\n"
     "  -h, --help        show this help and exit\n"
     "  -V, --version     show the version and exit\n";
 
@@ -132,6 +152,10 @@ struct Options {
     std::optional<std::string> name;
     std::optional<std::string> screen;
     std::optional<std::string> screen_label;
+    std::optional<std::string> font;
+    std::optional<std::string> font_format;
+    std::optional<std::string> font_offset;
+    std::optional<std::string> codes;
     std::optional<fs::path> output;
 };
 
@@ -163,6 +187,11 @@ constexpr OptionRow kOptionRows[] = {
     {"name", kValue, &FormatInfo::takes_name, &ScreenFormatInfo::takes_name, &Options::name},
     {"screen", kValue, {}, kEveryCommand, &Options::screen},
     {"screen-label", kValue, {}, &ScreenFormatInfo::takes_label, &Options::screen_label},
+    // A font changes the set: every command that uses the set takes one.
+    {"font", kValue, kEveryCommand, &ScreenFormatInfo::takes_map, &Options::font},
+    {"font-format", kValue, kEveryCommand, &ScreenFormatInfo::takes_map, &Options::font_format},
+    {"font-offset", kValue, kEveryCommand, &ScreenFormatInfo::takes_map, &Options::font_offset},
+    {"codes", kValue, kEveryCommand, &ScreenFormatInfo::takes_map, &Options::codes},
 };
 
 // getopt_long's code for row i: past every character, so that an unknown short option's
@@ -396,6 +425,86 @@ Status Read_Screen_Option(const fs::path& path, ScreenFile& out) {
     return read;
 }
 
+// What --font asks for, checked before anything is read.
+struct FontRequest {
+    fs::path path;
+    FontOptions read;
+    CodeRange codes;
+};
+
+std::optional<int> Font_Request(const Options& options, std::optional<FontRequest>& out) {
+    if (!options.font) {
+        for (const auto& [given, word] : {std::pair{&options.font_format, "--font-format"},
+                                          std::pair{&options.font_offset, "--font-offset"},
+                                          std::pair{&options.codes, "--codes"}})
+            if (*given)
+                return Usage_Error(std::string("option ") + word + " goes with --font");
+        return std::nullopt;
+    }
+    FontRequest request;
+    request.path = *options.font;
+    if (options.font_format) {
+        request.read.format = Find_Font_Format(*options.font_format);
+        if (!request.read.format) {
+            std::string names;
+            for (const FontFormat& format : Font_Formats())
+                names += (names.empty() ? "" : ", ") + std::string(format.name);
+            return Usage_Error("font format \"" + *options.font_format + "\" is none of " + names);
+        }
+    }
+    if (options.font_offset) {
+        const auto offset = Parse_Font_Offset(*options.font_offset);
+        if (!offset)
+            return Usage_Error("font offset \"" + *options.font_offset +
+                               "\" is not a number of bytes (decimal, or 0x1E00, $1E00, 1E00h)");
+        request.read.offset = *offset;
+    }
+    if (options.codes) {
+        const auto codes = Parse_Code_Range(*options.codes);
+        if (!codes)
+            return Usage_Error("codes \"" + *options.codes +
+                               "\" are not a range of 0 to 63 (11-63), one code or all");
+        request.codes = *codes;
+    }
+    out = std::move(request);
+    return std::nullopt;
+}
+
+// --font over the map. A size that fits more than one layout is the user's to settle, as a
+// usage error; what the font lacks is told on stderr and the run goes on.
+std::optional<int> Import_Font_File(const FontRequest& request, ModMain& state) {
+    Bytes bytes;
+    if (Status read = Read_Font_File(request.path, bytes); !read)
+        return File_Failure(read);
+    std::vector<const FontFormat*> found;
+    if (!request.read.format && Font_Candidates(bytes, request.read.offset, found) &&
+        found.size() > 1) {
+        std::string names;
+        for (const FontFormat* format : found)
+            names += (names.empty() ? "" : ", ") + std::string(format->name);
+        return Usage_Error("font \"" + request.path.string() + "\" could be any of " + names +
+                           ": choose one with --font-format");
+    }
+    Font font;
+    FontImport result;
+    if (Status read = Read_Font(bytes, request.read, font, request.path); !read)
+        return File_Failure(read);
+    if (Status imported = Import_Font(font, state.CharMap, request.codes, result); !imported)
+        return File_Failure(imported);
+    state.CharMap = std::move(result.map);
+    if (!result.missing.empty()) {
+        std::string codes;
+        for (const int code : result.missing)
+            codes += (codes.empty() ? "" : ", ") + std::to_string(code) + " " +
+                     std::string(ZX81_Char_Name(code));
+        std::fprintf(
+            stderr,
+            "tavrin-export: \"%s\" has no glyph for %s; those codes are left as they were\n",
+            request.path.c_str(), codes.c_str());
+    }
+    return std::nullopt;
+}
+
 // Every command ends here: the bytes go to standard output for "-", otherwise to the file, under
 // the editor's write rules (a FIFO is waited for, as `cat > fifo` would).
 Status Write_Output(const fs::path& output, std::span<const std::uint8_t> bytes) {
@@ -456,6 +565,9 @@ int Run(int argc, char** argv) {
             return Usage_Error("first line \"" + text + "\" is out of range (-32768 to 32767)");
         first_line = *line;
     }
+    std::optional<FontRequest> font;
+    if (const auto usage = Font_Request(options, font))
+        return *usage;
 
     ModMain state;
     if (Status status = Load_Original(state); !status)
@@ -468,6 +580,10 @@ int Run(int argc, char** argv) {
                 read.status.error() + "; give --raw to read it as raw bytes all the same"));
         if (!read)
             return File_Failure(read.status);
+    }
+    if (font) {
+        if (const auto failed = Import_Font_File(*font, state))
+            return *failed;
     }
 
     const fs::path template_path = options.template_path ? fs::path(*options.template_path)

@@ -1,6 +1,7 @@
 #include "formats/map_source.h"
 
 #include "formats/map_bytes.h"
+#include "formats/map_readers.h"
 #include "formats/png_picture.h"
 #include "model/charmap.h"
 
@@ -212,12 +213,32 @@ std::optional<Map_Claim> Text_File(const Map_Source& source) {
     return Map_Claim{Map_Read_Kind::Text, {}, "it looks like a text file, not a character map"};
 }
 
+// A file we write, read back by the reader that recognises it (Map_Readers).
+std::optional<Map_Claim> Written_By_Us(const Map_Source& source) {
+    // Text that the user asked for as raw bytes (--raw, or Yes to the question) is taken so.
+    if (source.options.allow_text && Looks_Like_Text(source.bytes))
+        return std::nullopt;
+    const MapReader* reader = Find_Map_Reader(source.bytes);
+    if (!reader)
+        return std::nullopt;
+    const std::string name(reader->name);
+    if (source.bytes.size() > kMaxMapSourceBytes)
+        return Refused("the " + name + " is larger than " +
+                       std::to_string(kMaxMapSourceBytes >> 20) + " MiB, more than any " + name +
+                       " of a character set needs");
+    MapBytes read;
+    if (Status status = reader->read(source.bytes, read); !status)
+        return Refused(status.error());
+    return Map_Claim{Map_Read_Kind::Read, Bytes(read.begin(), read.end()), {}};
+}
+
 // In this order; a source that no rule claims is a raw map.
 constexpr Map_Rule kRules[] = {
     Png_Picture,
     Foreign_Picture,
     Only_Pictures,
-    // Readers of other formats come here: what they recognise is never taken for mere text.
+    // What they recognise is never taken for mere text.
+    Written_By_Us,
     Text_File,
 };
 

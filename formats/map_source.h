@@ -12,7 +12,8 @@
 
 namespace tavrin {
 
-// The most a map source may hold: a PNG picture larger than this is refused unread.
+// The most a map source may hold: a PNG picture, or another file we write, larger than this is
+// refused unread.
 inline constexpr std::size_t kMaxMapSourceBytes = 16 * 1024 * 1024;
 
 struct Map_Source_Options {
@@ -60,9 +61,12 @@ using Map_Rule = std::optional<Map_Claim> (*)(const Map_Source& source);
 //    (any case) or only pictures are taken, when it is refused with the reason;
 // 3. a GIF, BMP, JPEG, WebP, TIFF or ICO picture: refused, only PNG is read;
 // 4. with pictures_only, anything else: refused;
-// 5. plain text (printable ASCII or UTF-8, tabs and line ends in the first 512 bytes) that is
+// 5. a file we write that one of Map_Readers recognises (a tape recording, a program file of
+//    ours, a BASIC listing, assembler or C source), as it reads it; refused with its reason when
+//    it holds no set that can be read, or holds more than kMaxMapSourceBytes;
+// 6. plain text (printable ASCII or UTF-8, tabs and line ends in the first 512 bytes) that is
 //    longer than 512 bytes or starts as source code or a BASIC line does: Text, unless allow_text;
-// 6. anything else: a raw map, from the start of the map, at most the map's length; a shorter
+// 7. anything else: a raw map, from the start of the map, at most the map's length; a shorter
 //    file overwrites only its own length.
 // The map's length never changes.
 Map_Read Read_Map_Source(std::span<const std::uint8_t> bytes, const std::filesystem::path& name,

@@ -1,5 +1,6 @@
 #include "formats/tape.h"
 
+#include "formats/sound_memory.h"
 #include "model/zx81_charset.h"
 
 #include <algorithm>
@@ -31,25 +32,22 @@ constexpr int kPulsesFor1 = 9;
 // so that a player's resampling filter can overshoot the edges without clipping.
 constexpr std::int16_t kLevel = 29491; // 90 % of 32767
 
+// A WAV file of 16-bit samples: its header, and the most it may hold.
 constexpr std::size_t kHeaderSize = 44;
-constexpr std::uint16_t kBitsPerSample = 16;
-constexpr std::uint16_t kBytesPerSample = kBitsPerSample / 8;
+constexpr std::uint64_t kBytesPerSample = 2;
 
 // Samples for a stretch of time laid end to end: each sample takes the level of the stretch it
 // falls in, so rounding never adds up over a minute of tape.
 class Recorder {
 public:
-    explicit Recorder(Bytes& wav) : wav_(wav) {}
+    explicit Recorder(std::vector<std::int16_t>& samples) : samples_(samples) {}
 
     void Hold(std::int16_t level, std::uint64_t microseconds) {
         time_ += microseconds;
         // Sample s sounds at s / rate seconds: it belongs here while it comes before time_.
         const std::uint64_t end = (time_ * kTapeSampleRate + 999'999) / 1'000'000;
-        const auto value = static_cast<std::uint16_t>(level);
-        for (; samples_ < end; ++samples_) {
-            wav_.push_back(static_cast<std::uint8_t>(value & 0xFF));
-            wav_.push_back(static_cast<std::uint8_t>(value >> 8));
-        }
+        if (end > samples_.size())
+            samples_.resize(end, level);
     }
 
     void Byte(std::uint8_t byte) {
@@ -72,24 +70,9 @@ public:
     }
 
 private:
-    Bytes& wav_;
+    std::vector<std::int16_t>& samples_;
     std::uint64_t time_ = 0;
-    std::uint64_t samples_ = 0;
 };
-
-void Put16(Bytes& out, std::size_t at, std::uint16_t value) {
-    out[at] = static_cast<std::uint8_t>(value & 0xFF);
-    out[at + 1] = static_cast<std::uint8_t>(value >> 8);
-}
-
-void Put32(Bytes& out, std::size_t at, std::uint32_t value) {
-    for (int k = 0; k < 4; ++k)
-        out[at + static_cast<std::size_t>(k)] = static_cast<std::uint8_t>(value >> (8 * k));
-}
-
-void Put_Tag(Bytes& out, std::size_t at, const char (&tag)[5]) {
-    std::copy(tag, tag + 4, out.begin() + static_cast<std::ptrdiff_t>(at));
-}
 
 Status Failure(const std::string& reason) {
     return Status::Failure("Cannot make the tape recording: " + reason);
@@ -144,14 +127,13 @@ Status Wav_Bytes(std::span<const std::uint8_t> program, std::span<const std::uin
         time += Recorder::Byte_Duration(code | 0x80); // the longest a name byte can take
     for (std::uint8_t byte : program)
         time += Recorder::Byte_Duration(byte);
-    const std::uint64_t data_size =
-        (time * kTapeSampleRate + 999'999) / 1'000'000 * kBytesPerSample;
-    if (data_size > std::numeric_limits<std::uint32_t>::max() - kHeaderSize)
+    const std::uint64_t sample_count = (time * kTapeSampleRate + 999'999) / 1'000'000;
+    if (sample_count * kBytesPerSample > std::numeric_limits<std::uint32_t>::max() - kHeaderSize)
         return Failure("the program file is too long for a WAV file");
 
-    Bytes wav(kHeaderSize);
-    wav.reserve(kHeaderSize + data_size);
-    Recorder tape(wav);
+    std::vector<std::int16_t> samples;
+    samples.reserve(sample_count);
+    Recorder tape(samples);
     tape.Hold(0, kLeadIn);
     for (std::size_t k = 0; k < name.size(); ++k)
         tape.Byte(k + 1 == name.size() ? static_cast<std::uint8_t>(name[k] | 0x80) : name[k]);
@@ -159,20 +141,9 @@ Status Wav_Bytes(std::span<const std::uint8_t> program, std::span<const std::uin
         tape.Byte(byte);
     tape.Hold(0, kTail);
 
-    const auto data = static_cast<std::uint32_t>(wav.size() - kHeaderSize);
-    Put_Tag(wav, 0, "RIFF");
-    Put32(wav, 4, static_cast<std::uint32_t>(wav.size() - 8));
-    Put_Tag(wav, 8, "WAVE");
-    Put_Tag(wav, 12, "fmt ");
-    Put32(wav, 16, 16);                                // size of the format chunk
-    Put16(wav, 20, 1);                                 // PCM
-    Put16(wav, 22, 1);                                 // mono
-    Put32(wav, 24, kTapeSampleRate);                   // samples a second
-    Put32(wav, 28, kTapeSampleRate * kBytesPerSample); // bytes a second
-    Put16(wav, 32, kBytesPerSample);                   // bytes a sample frame
-    Put16(wav, 34, kBitsPerSample);
-    Put_Tag(wav, 36, "data");
-    Put32(wav, 40, data);
+    Bytes wav;
+    if (Status made = Wav16_Mono_Bytes(samples, kTapeSampleRate, wav); !made)
+        return Failure(made.error());
     out = std::move(wav);
     return Status::Ok();
 }

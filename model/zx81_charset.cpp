@@ -1,12 +1,25 @@
 #include "model/zx81_charset.h"
 
 #include <array>
+#include <string>
 #include <utility>
 
 namespace tavrin {
 namespace {
 
-constexpr std::array<std::string_view, 64> kNames = {
+// What each code shows, as Unicode: the block graphics from the Symbols for Legacy Computing
+// where Unicode has no older character for the grey halves.
+constexpr std::array<char32_t, kZX81Codes> kZX81Unicode = {
+    U' ', U'▘', U'▝', U'▀', U'▖', U'▌', U'▞', U'▛', U'▒', U'\U0001FB8F', U'\U0001FB8E', U'"', U'£',
+    U'$', U':', U'?', U'(', U')', U'>', U'<', U'=', U'+', U'-',          U'*',          U'/', U';',
+    U',', U'.', U'0', U'1', U'2', U'3', U'4', U'5', U'6', U'7',          U'8',          U'9', U'A',
+    U'B', U'C', U'D', U'E', U'F', U'G', U'H', U'I', U'J', U'K',          U'L',          U'M', U'N',
+    U'O', U'P', U'Q', U'R', U'S', U'T', U'U', U'V', U'W', U'X',          U'Y',          U'Z',
+};
+
+// What codes 0..10 show has no single character a reader would type, so they keep a description;
+// from the quote on, a code's name is its character.
+constexpr std::array<std::string_view, 11> kGraphicNames = {
     "space",
     "quadrant top-left",
     "quadrant top-right",
@@ -18,62 +31,44 @@ constexpr std::array<std::string_view, 64> kNames = {
     "grey",
     "grey bottom half",
     "grey top half",
-    "\"",
-    "£",
-    "$",
-    ":",
-    "?",
-    "(",
-    ")",
-    ">",
-    "<",
-    "=",
-    "+",
-    "-",
-    "*",
-    "/",
-    ";",
-    ",",
-    ".",
-    "0",
-    "1",
-    "2",
-    "3",
-    "4",
-    "5",
-    "6",
-    "7",
-    "8",
-    "9",
-    "A",
-    "B",
-    "C",
-    "D",
-    "E",
-    "F",
-    "G",
-    "H",
-    "I",
-    "J",
-    "K",
-    "L",
-    "M",
-    "N",
-    "O",
-    "P",
-    "Q",
-    "R",
-    "S",
-    "T",
-    "U",
-    "V",
-    "W",
-    "X",
-    "Y",
-    "Z",
 };
 
-// Next code point of s from i on, advancing i; U+FFFD for a malformed sequence.
+constexpr int kFirstSign = 11; // the quote: codes from here on, and 0, are text
+
+std::string Utf8_Of(char32_t cp) {
+    std::string out;
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+    return out;
+}
+
+const std::array<std::string, kZX81Codes>& Names() {
+    static const std::array<std::string, kZX81Codes> names = [] {
+        std::array<std::string, kZX81Codes> made;
+        for (int code = 0; code < kZX81Codes; ++code)
+            made[static_cast<std::size_t>(code)] =
+                code < kFirstSign ? std::string(kGraphicNames[static_cast<std::size_t>(code)])
+                                  : Utf8_Of(ZX81_Unicode(code));
+        return made;
+    }();
+    return names;
+}
+
+} // namespace
+
 char32_t Next_Code_Point(std::string_view s, std::size_t& i) {
     const auto lead = static_cast<unsigned char>(s[i++]);
     if (lead < 0x80)
@@ -100,29 +95,26 @@ char32_t Next_Code_Point(std::string_view s, std::size_t& i) {
     return cp;
 }
 
-} // namespace
+char32_t ZX81_Unicode(int code) {
+    if (code < 0 || code >= kZX81Codes)
+        return 0;
+    return kZX81Unicode[static_cast<std::size_t>(code)];
+}
 
 std::string_view ZX81_Char_Name(int code) {
-    if (code < 0 || code >= static_cast<int>(kNames.size()))
+    if (code < 0 || code >= kZX81Codes)
         return {};
-    return kNames[static_cast<std::size_t>(code)];
+    return Names()[static_cast<std::size_t>(code)];
 }
 
 std::optional<std::uint8_t> ZX81_Code_Of(char32_t ch) {
     if (ch >= U'a' && ch <= U'z')
         ch = ch - U'a' + U'A';
-    if (ch >= U'A' && ch <= U'Z')
-        return static_cast<std::uint8_t>(38 + (ch - U'A'));
-    if (ch >= U'0' && ch <= U'9')
-        return static_cast<std::uint8_t>(28 + (ch - U'0'));
-    static constexpr std::pair<char32_t, std::uint8_t> kSigns[] = {
-        {U' ', 0},  {U'"', 11}, {U'£', 12}, {U'$', 13}, {U':', 14}, {U'?', 15},
-        {U'(', 16}, {U')', 17}, {U'>', 18}, {U'<', 19}, {U'=', 20}, {U'+', 21},
-        {U'-', 22}, {U'*', 23}, {U'/', 24}, {U';', 25}, {U',', 26}, {U'.', 27},
-    };
-    for (const auto& [sign, code] : kSigns)
-        if (sign == ch)
-            return code;
+    if (ch == ZX81_Unicode(0))
+        return 0;
+    for (int code = kFirstSign; code < kZX81Codes; ++code)
+        if (ZX81_Unicode(code) == ch)
+            return static_cast<std::uint8_t>(code);
     return std::nullopt;
 }
 

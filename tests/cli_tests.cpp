@@ -1,4 +1,5 @@
 #include "formats/display_file.h"
+#include "formats/font_import.h"
 #include "formats/formats.h"
 #include "formats/listing.h"
 #include "formats/loader.h"
@@ -7,6 +8,8 @@
 #include "formats/show_program.h"
 #include "formats/tape.h"
 #include "model/charmap.h"
+#include "model/zx81_charset.h"
+#include "tests/support/font_fixtures.h"
 #include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -23,6 +26,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <future>
 #include <string>
@@ -53,6 +57,18 @@ std::vector<std::uint8_t> Pattern(std::size_t size) {
 
 std::vector<std::uint8_t> As_Bytes(const std::string& text) {
     return {text.begin(), text.end()};
+}
+
+// The codes of characters given as UTF-8, block graphics included.
+std::vector<int> Codes_Of(std::string_view utf8) {
+    std::vector<int> codes;
+    for (std::size_t i = 0; i < utf8.size();) {
+        const char32_t ch = Next_Code_Point(utf8, i);
+        for (int code = 0; code < kZX81Codes; ++code)
+            if (ZX81_Unicode(code) == ch)
+                codes.push_back(code);
+    }
+    return codes;
 }
 
 } // namespace
@@ -282,6 +298,21 @@ std::vector<std::uint8_t> Loader_Bytes_For(const std::vector<std::uint8_t>& map)
     Bytes out;
     EXPECT_TRUE(Loader_Bytes(Read_Bytes(test::Datas_Dir() / "Blank-LOADER.BIN"), map, out).ok());
     return out;
+}
+
+// kill() only queues SIGSTOP: the process may run on for a moment on another core, long enough
+// to rename its temporary file after the test has seen it.
+void Wait_Until_Stopped(pid_t pid) {
+    const fs::path stat = "/proc/" + std::to_string(pid) + "/stat";
+    for (int waited = 0; waited < 2000; ++waited) {
+        std::ifstream in(stat);
+        std::string line;
+        std::getline(in, line);
+        const std::size_t paren = line.rfind(')');
+        if (paren == std::string::npos || paren + 2 >= line.size() || line[paren + 2] == 'T')
+            return;
+        usleep(1000);
+    }
 }
 
 std::vector<std::string> Names_In(const fs::path& folder) {
@@ -538,6 +569,40 @@ TEST(Cli, DashIsStandardInputAndStandardOutput) {
 }
 
 // As the GNU tools do at close: output that cannot be written fails the run, with a message.
+// --map reads back every file the exporter writes, from a file and from standard input; a source
+// of the wrong shape fails with its count.
+TEST(Cli, MapReadsBackEveryFileTheExporterWrites) {
+    TempDir dir;
+    const std::vector<std::uint8_t> map = test::Random_Bytes(512, 91);
+    Write_Bytes(dir / "set.chr", map);
+    for (const char* format : {"listing", "loader", "asm", "c", "png", "wav"}) {
+        SCOPED_TRACE(format);
+        const fs::path written = dir / (std::string("set.") + format);
+        ASSERT_EQ(
+            Run_Program(kExporter, {format, "--map", (dir / "set.chr").string(), written.string()})
+                .status,
+            0);
+        const auto run = Run_Program(kExporter, {"bin", "--map", written.string(), "-"});
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(As_Bytes(run.out), map);
+        // Through the shell: the recording is more than a pipe holds at once.
+        const auto piped = Run_Program("/bin/sh", {"-c", "exec \"$0\" bin --map - - < \"$1\"",
+                                                   kExporter.string(), written.string()});
+        ASSERT_EQ(piped.status, 0) << piped.err;
+        EXPECT_EQ(As_Bytes(piped.out), map);
+    }
+    std::string short_source;
+    for (int k = 0; k < 511; ++k)
+        short_source += "\tDEFB $3C\n";
+    Write_Bytes(dir / "short.asm", As_Bytes(short_source));
+    const auto refused =
+        Run_Program(kExporter, {"bin", "--map", (dir / "short.asm").string(), "-"});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.out, "");
+    EXPECT_NE(refused.err.find("short.asm"), std::string::npos) << refused.err;
+    EXPECT_NE(refused.err.find("holds 511 bytes of data"), std::string::npos) << refused.err;
+}
+
 TEST(Cli, AWriteErrorOnStandardOutputFailsTheRun) {
     if (!Is_Root())
         GTEST_SKIP() << "needs root: mknod of a full device";
@@ -674,6 +739,7 @@ TEST(Cli, SigtermDuringAWriteLeavesNoTemporaryFile) {
         }
         ASSERT_FALSE(temp.empty()) << "no temporary file appeared";
         kill(exporter.pid(), SIGSTOP);
+        Wait_Until_Stopped(exporter.pid());
         if (fs::exists(dir / temp)) {
             caught = true;
             kill(exporter.pid(), SIGTERM);
@@ -690,6 +756,110 @@ TEST(Cli, SigtermDuringAWriteLeavesNoTemporaryFile) {
     }
     close(watch);
     EXPECT_TRUE(caught) << "the temporary file was always gone before the exporter stopped";
+}
+
+// --font puts a font's glyphs over the map, after --map; the codes the font lacks are named.
+TEST(Cli, FontIsImportedOverTheMap) {
+    TempDir dir;
+    const auto map = test::Random_Bytes(512, 17);
+    Write_Bytes(dir / "map.bin", map);
+    Write_Bytes(dir / "font.ch8", test::Raw_Font(768));
+    Write_Bytes(dir / "font.fnt", test::Raw_Font(1024));
+    Write_Bytes(dir / "game.bin", test::Raw_Font(3000, 100));
+    const std::string header = "const unsigned char font[] = {\n" +
+                               test::Source_Lines(test::Raw_Font(768), "", ",", "%d") + "};\n";
+    Write_Bytes(dir / "font.h", As_Bytes(header));
+    const std::string ch8 = (dir / "font.ch8").string(), fnt = (dir / "font.fnt").string(),
+                      out = (dir / "out.bin").string();
+    struct Case {
+        std::vector<std::string> args;
+        Bytes start;              // the map the font goes over
+        CodeRange codes;          // what it replaces
+        std::size_t a;            // the glyph position of "A"
+        std::vector<int> missing; // what stderr names
+    };
+    const Case cases[] = {
+        {{"--font", ch8}, Default_Map(), {11, 63}, 33, {}},
+        {{"--map", (dir / "map.bin").string(), "--font=" + ch8, "--codes", "all"},
+         map,
+         {0, 63},
+         33,
+         Codes_Of("▘▝▀▖▌▞▛▒🮏🮎")},
+        {{"--font", ch8, "--codes", "38-40"}, Default_Map(), {38, 40}, 33, {}},
+        {{"--font", (dir / "font.h").string()}, Default_Map(), {11, 63}, 33, {}},
+        {{"--font", fnt, "--font-format", "atari"}, Default_Map(), {11, 63}, 33, {12}},
+        {{"--font", (dir / "game.bin").string(), "--font-format", "spectrum", "--font-offset",
+          "0x64"},
+         Default_Map(),
+         {11, 63},
+         33,
+         {}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args{"bin"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        args.push_back(out);
+        SCOPED_TRACE(testing::PrintToString(args));
+        const auto run = Run_Program(kExporter, args);
+        ASSERT_EQ(run.status, 0) << run.err;
+        const Bytes written = Read_Bytes(out);
+        ASSERT_EQ(written.size(), 512u);
+        for (int code = 0; code < 64; ++code) {
+            const bool missing = std::ranges::find(c.missing, code) != c.missing.end();
+            const bool replaced = code >= c.codes.first && code <= c.codes.last && !missing;
+            const auto at = written.begin() + code * 8;
+            if (!replaced) {
+                EXPECT_TRUE(std::equal(at, at + 8, c.start.begin() + code * 8)) << code;
+            } else if (code == 38) {
+                EXPECT_TRUE(std::ranges::equal(std::span(at, 8), test::Position_Glyph(c.a)));
+            }
+        }
+        for (const int code : c.missing)
+            EXPECT_NE(run.err.find(std::to_string(code) + " " + std::string(ZX81_Char_Name(code))),
+                      std::string::npos)
+                << run.err;
+        if (c.missing.empty()) {
+            EXPECT_EQ(run.err, "");
+        }
+    }
+}
+
+TEST(Cli, FontUsageAndFileErrors) {
+    TempDir dir;
+    Write_Bytes(dir / "font.fnt", test::Raw_Font(1024));
+    Write_Bytes(dir / "font.ch8", test::Raw_Font(768));
+    Write_Bytes(dir / "tall.psf",
+                test::Psf2(std::vector<std::vector<std::uint8_t>>(2, Bytes(16)), 8, 16));
+    const std::string fnt = (dir / "font.fnt").string(), ch8 = (dir / "font.ch8").string(),
+                      out = (dir / "out.bin").string();
+    const struct {
+        std::vector<std::string> args;
+        int status;
+        std::string says;
+    } cases[] = {
+        {{"--font", fnt}, 2, "pc, atari"},
+        {{"--font", ch8, "--font-format", "amiga"}, 2, "amiga"},
+        {{"--font", ch8, "--codes", "12-64"}, 2, "12-64"},
+        {{"--font", ch8, "--codes", "40-38"}, 2, "40-38"},
+        {{"--font", ch8, "--font-offset", "-1"}, 2, "-1"},
+        {{"--font", ch8, "--font-offset", "12k"}, 2, "12k"},
+        {{"--codes", "all"}, 2, "--font"},
+        {{"--font-format", "pc"}, 2, "--font"},
+        {{"--font", (dir / "none.psf").string()}, 1, (dir / "none.psf").string()},
+        {{"--font", (dir / "tall.psf").string()}, 1, "8x16"},
+        {{"--font", ch8, "--font-offset", "800"}, 1, "past its end"},
+        {{"--font", fnt, "--font-format", "psf"}, 1, "not a PSF"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args{"bin"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        args.push_back(out);
+        const auto run = Run_Program(kExporter, args);
+        EXPECT_EQ(run.status, c.status) << testing::PrintToString(args) << run.err;
+        EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+        EXPECT_EQ(run.err.find("Usage:") != std::string::npos, c.status == 2) << run.err;
+    }
+    EXPECT_FALSE(fs::exists(out));
 }
 
 // Past `ulimit -f`, a write fails with a message instead of the exporter being killed by SIGXFSZ:
@@ -757,12 +927,15 @@ TEST(Cli, DefaultFilesAreNeverReadFromAFifoWhileTheUsersMayBe) {
     EXPECT_EQ(As_Bytes(run.out), Loader_Bytes_For(Default_Map()));
 }
 
-// --map takes what OPEN takes: our own C export given back is text, read only with --raw, and a
-// picture in another format than PNG is refused, --raw or not.
+// --map takes what OPEN takes: a C source that holds no set is text, read only with --raw, and a
+// picture in another format than PNG is refused, --raw or not. (Our own C export is read back.)
 TEST(Cli, AMapThatLooksLikeTextIsReadOnlyWithRaw) {
     TempDir dir;
     const std::string source = (dir / "set.c").string(), gif = (dir / "set.gif").string();
-    ASSERT_EQ(Run_Program(kExporter, {"c", source}).status, 0);
+    std::string program = "/* Not a character set: no byte data. */\n";
+    while (program.size() < 600)
+        program += "int counter = 0; /* counts */\n";
+    Write_Bytes(source, As_Bytes(program));
     const auto text = Read_Bytes(source);
     const std::vector<std::uint8_t> head(text.begin(), text.begin() + 512);
     auto picture = Pattern(600);

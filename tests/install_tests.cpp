@@ -309,8 +309,8 @@ TEST_F(Installed, TheDebianPackageHoldsWhatIsInstalledAndDependsOnTheLibrariesUs
     ASSERT_EQ(control.size(), 3u) << fields.out; // a field left out is not printed
     EXPECT_EQ(control.at(0), "Package: tavrin-factory");
     EXPECT_EQ(control.at(1), "Version: " TAVRIN_VERSION);
-    for (const char* library :
-         {"libc6", "libstdc++6", "libqt6core6", "libqt6gui6", "libqt6widgets6", "libqt6svg6"}) {
+    for (const char* library : {"libc6", "libstdc++6", "libqt6core6", "libqt6gui6",
+                                "libqt6widgets6", "libqt6svg6", "libsndfile1"}) {
         EXPECT_NE(control.at(2).find(std::string(" ") + library + " ("), std::string::npos)
             << library << " in " << control.at(2);
     }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <set>
 #include <string>
 
 namespace tavrin {
@@ -54,6 +55,30 @@ TEST(ZX81Charset, TypedCharactersGiveTheirCodes) {
             ASSERT_TRUE(got) << "U+" << std::hex << static_cast<unsigned>(ch);
             EXPECT_EQ(*got, code) << "U+" << std::hex << static_cast<unsigned>(ch);
         }
+    }
+}
+
+// The table the font import looks glyphs up by: every code its own character, the block
+// graphics as the ROM draws them (9 grey below, 10 grey above), and typing agrees with it.
+TEST(ZX81Charset, EachCodeShowsOneUnicodeCharacter) {
+    const struct {
+        int code;
+        char32_t ch;
+    } table[] = {
+        {0, U' '},           {1, U'▘'},  {2, U'▝'},  {3, U'▀'},  {4, U'▖'},
+        {5, U'▌'},           {6, U'▞'},  {7, U'▛'},  {8, U'▒'},  {9, U'\U0001FB8F'},
+        {10, U'\U0001FB8E'}, {11, U'"'}, {12, U'£'}, {27, U'.'}, {28, U'0'},
+        {37, U'9'},          {38, U'A'}, {63, U'Z'}, {-1, 0},    {64, 0},
+    };
+    for (const auto& [code, ch] : table)
+        EXPECT_EQ(ZX81_Unicode(code), ch) << code;
+    std::set<char32_t> seen;
+    for (int code = 0; code < kZX81Codes; ++code) {
+        EXPECT_TRUE(seen.insert(ZX81_Unicode(code)).second) << code;
+        if (code == 0 || code >= 11)
+            EXPECT_EQ(ZX81_Code_Of(ZX81_Unicode(code)), code) << code;
+        else
+            EXPECT_FALSE(ZX81_Code_Of(ZX81_Unicode(code))) << "block graphics are not typed";
     }
 }
 
