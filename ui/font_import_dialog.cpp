@@ -210,7 +210,7 @@ void FontImportDialog::Read_Font_As_Chosen() {
     } else {
         font_.reset();
         QString reason = QString::fromStdString(read.ok() ? std::string() : read.error());
-        if (offset_edit_->isEnabled())
+        if (offset_edit_->isEnabled() && offset_ == 0)
             reason +=
                 QStringLiteral("\nIf a font lies inside it, give the offset where it starts.");
         status_->setText(reason);
