@@ -8,7 +8,10 @@
 #include "ui/file_commands.h"
 #include "ui/icons.h"
 #include "ui/keys.h"
+#include "ui/menu_keys.h"
+#include "ui/screen_fit.h"
 #include "ui/screen_view.h"
+#include "ui/start_folder.h"
 
 #include <QAction>
 #include <QBuffer>
@@ -22,6 +25,8 @@
 #include <QPainter>
 #include <QStandardPaths>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace tavrin {
 namespace {
@@ -131,7 +136,6 @@ ScreenWindow::ScreenWindow(const Document& document, ScreenText& text,
     connect(&document_, &Document::mapReplaced, this, count);
     connect(view_, &ScreenView::menuRequested, this, [this](QPoint at) { menu_->popup(at); });
     Set_Zoom(view_->Zoom());
-    Show_Status();
 }
 
 ScreenWindow::~ScreenWindow() = default;
@@ -173,10 +177,28 @@ void ScreenWindow::Save_Picture() {
 }
 
 void ScreenWindow::Set_Zoom(int zoom) {
-    view_->Set_Zoom(zoom);
+    layout()->activate(); // the sizes the limit is measured from
+    const int largest = Largest_Fitting_Zoom();
+    zoom_limit_ = largest < ScreenView::kMaxZoom ? largest : 0;
+    view_->Set_Zoom(std::min(zoom, largest));
     layout()->activate();
-    zoom_in_->setEnabled(view_->Zoom() < ScreenView::kMaxZoom);
+    if (isVisible())
+        Keep_On_Screen(*this);
+    zoom_in_->setEnabled(view_->Zoom() < largest);
     zoom_out_->setEnabled(view_->Zoom() > ScreenView::kMinZoom);
+    Show_Status();
+}
+
+int ScreenWindow::Largest_Fitting_Zoom() const {
+    const QSize area = Available_Area(*this).size();
+    // What the window adds to the picture: the status lines, the window manager's frame.
+    const QSize around = frameGeometry().size() - view_->size();
+    for (int zoom = ScreenView::kMaxZoom; zoom > ScreenView::kMinZoom; --zoom) {
+        const QSize frame = view_->Size_At(zoom) + around;
+        if (frame.width() <= area.width() && frame.height() <= area.height())
+            return zoom;
+    }
+    return ScreenView::kMinZoom;
 }
 
 void ScreenWindow::Show_Status() {
@@ -189,8 +211,13 @@ void ScreenWindow::Show_Status() {
                               .arg(code)
                               .arg(Glyph_Of(code)));
 
-    const QString typing = text_.Inverse_Typing() ? QStringLiteral("Typing inverse (Tab: plain)")
-                                                  : QStringLiteral("Typing plain (Tab: inverse)");
+    QString typing = text_.Inverse_Typing() ? QStringLiteral("Typing inverse (Tab: plain)")
+                                            : QStringLiteral("Typing plain (Tab: inverse)");
+    if (zoom_limit_ != 0 && view_->Zoom() == zoom_limit_)
+        typing = QStringLiteral("Zoom %1×: %2× would not fit on the screen   ")
+                     .arg(zoom_limit_)
+                     .arg(zoom_limit_ + 1) +
+                 typing;
     QString changed;
     if (original_.empty()) {
         changed = QStringLiteral("the ZX81's own set could not be read");
@@ -205,7 +232,9 @@ void ScreenWindow::Show_Status() {
 
 void ScreenWindow::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
-    Show_Status(); // the map may have changed while hidden
+    // The zoom measured again on the screen it is shown on, and the status shown again: the map
+    // may have changed while the window was hidden.
+    Set_Zoom(view_->Zoom());
     if (!e->spontaneous())
         emit shownChanged(true);
 }
