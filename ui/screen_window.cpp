@@ -71,7 +71,8 @@ ScreenWindow::ScreenWindow(const Document& document, ScreenText& text,
     if (!Read_Original(app_dir, original_))
         original_.clear();
     const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
-    if (!pictures.isEmpty() && QDir(pictures).exists())
+    has_pictures_folder_ = !pictures.isEmpty() && QDir(pictures).exists();
+    if (has_pictures_folder_)
         dialog_->InitDir = pictures;
 
     view_ = new ScreenView(document_, text_, this);
@@ -150,6 +151,8 @@ void ScreenWindow::Copy_Picture() {
 
 void ScreenWindow::Save_Picture() {
     clsCDEx& dialog = *dialog_;
+    if (!saved_once_ && !has_pictures_folder_ && start_folder_)
+        dialog.InitDir = start_folder_->Path();
     const std::optional<QString> named =
         Ask_For_File(dialog, true, QStringLiteral("Save picture…"),
                      QStringLiteral("PNG pictures (*.png)|*.png"), QString::fromUtf8(kInitialName));
@@ -157,6 +160,7 @@ void ScreenWindow::Save_Picture() {
         return;
     const QString chosen = With_Extension(*named, ".png");
     dialog.InitDir = QFileInfo(chosen).absolutePath(); // the next picture goes there first
+    saved_once_ = true;
 
     // Black and white only: a 1-bit PNG holds it exactly and stays small.
     QByteArray png;
@@ -174,6 +178,8 @@ void ScreenWindow::Save_Picture() {
     if (!status)
         message_sink_(QStringLiteral("The picture was not saved.\n\n") +
                       QString::fromStdString(status.error()));
+    else if (start_folder_)
+        start_folder_->Note_File(To_Path(chosen));
 }
 
 void ScreenWindow::Set_Zoom(int zoom) {

@@ -61,6 +61,10 @@ public:
     // Every message goes through here; a warning box by default.
     void Set_Message_Sink(Message_Sink sink) { message_sink_ = std::move(sink); }
 
+    // The editor's start folder: the save dialog opens there when there is no pictures folder,
+    // and a saved picture is noted in it. Optional; start must outlive this window.
+    void Set_Start_Folder(StartFolder* start) { start_folder_ = start; }
+
 signals:
     // The window was shown or closed (not minimised).
     void shownChanged(bool shown);

@@ -13,6 +13,7 @@
 #include "ui/row_captions.h"
 #include "ui/screen_fit.h"
 #include "ui/screen_link.h"
+#include "ui/screen_window.h"
 #include "ui/shape.h"
 #include "ui/twips.h"
 
@@ -99,6 +100,10 @@ UDG::UDG(Bytes map, QWidget* parent)
     Wire_Actions();
     screen_link_ =
         std::make_unique<ScreenLink>(*this, document_, app_dir_, actions_->Context_Menu());
+    connect(screen_link_.get(), &ScreenLink::windowMade, this, [this](ScreenWindow* window) {
+        Take_Drops(*window);
+        window->Set_Start_Folder(&file_commands_.Start_Folder());
+    });
     Form_Load();
 }
 
@@ -241,6 +246,11 @@ void UDG::Toolbar2_ButtonClick(int index) {
 void UDG::Report(const Outcome& outcome) {
     if (!outcome.error.isEmpty())
         message_sink_(outcome.error);
+}
+
+// A file dropped on window opens as OPEN opens it, whichever of the editor's windows it is.
+void UDG::Take_Drops(QWidget& window) {
+    new FileDrop(window, [this](const QString& path) { Open_File(path); });
 }
 
 bool UDG::Open_File(const QString& path) {
