@@ -92,11 +92,13 @@ ScreenWindow::ScreenWindow(const Document& document, ScreenText& text,
     status->addWidget(set_status_);
     layout->addLayout(status);
     setFocusProxy(view_);
+    Add_Menu_Keys(*this, *view_);
 
     const auto make = [this](const char* label, QList<QKeySequence> keys) {
         auto* action = new QAction(QString::fromUtf8(label), this);
         action->setShortcuts(keys);
         action->setShortcutContext(Qt::WindowShortcut);
+        Show_All_Keys(action);
         addAction(action);
         return action;
     };

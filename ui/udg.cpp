@@ -8,6 +8,7 @@
 #include "ui/fonts.h"
 #include "ui/grid_view.h"
 #include "ui/icons.h"
+#include "ui/menu_keys.h"
 #include "ui/picker.h"
 #include "ui/preview.h"
 #include "ui/row_captions.h"
@@ -95,7 +96,8 @@ UDG::UDG(Bytes map, QWidget* parent)
     picker_->move(Px(30), Px(3885));
 
     cell_cursor_ = new CellCursor(*grid_, *actions_, [this](int k) { Pixel_Click(k); });
-    new FileDrop(*this, [this](const QString& path) { Open_File(path); });
+    Add_Menu_Keys(*this, *grid_);
+    Take_Drops(*this);
     Wire_Views();
     Wire_Actions();
     screen_link_ =
