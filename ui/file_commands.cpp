@@ -78,7 +78,8 @@ std::filesystem::path To_Path(const QString& path) {
 }
 
 FileCommands::FileCommands(Document& document, const std::filesystem::path& app_dir)
-    : document_(document), app_dir_(app_dir), input_box_(Platform_Input_Box) {}
+    : document_(document), app_dir_(app_dir), start_folder_(app_dir),
+      input_box_(Platform_Input_Box) {}
 
 FileCommands::~FileCommands() = default;
 
@@ -113,10 +114,18 @@ std::optional<QString> Ask_For_File(clsCDEx& dialog, bool save, const QString& t
     return dialog.Filename;
 }
 
+std::optional<QString> FileCommands::Ask(bool save, const QString& title, const QString& filter,
+                                         const QString& initial_name) {
+    clsCDEx& dialog = Dialog();
+    dialog.InitDir = start_folder_.Path();
+    return Ask_For_File(dialog, save, title, filter, initial_name);
+}
+
 Status FileCommands::Open_Path(const std::filesystem::path& path) {
     Bytes map = document_.Map();
     if (Map_Read read = Open_Map_Source(path, map, {.read = kWindowRead}); !read)
         return read.status;
+    start_folder_.Note_File(path);
     document_.Replace_Map(std::move(map), QStringLiteral("Open"));
     document_.Mark_Saved();
     return Status::Ok();
@@ -127,10 +136,10 @@ Outcome FileCommands::Run(EditorActions::Id action) {
     if (!command)
         return Outcome::Ended_Early();
 
-    clsCDEx& dialog = Dialog();
-    if (!Ask_For_File(dialog, action != EditorActions::kOpen, QString::fromUtf8(command->title),
-                      QString::fromUtf8(command->filter), QString::fromUtf8(command->initial_name)))
+    if (!Ask(action != EditorActions::kOpen, QString::fromUtf8(command->title),
+             QString::fromUtf8(command->filter), QString::fromUtf8(command->initial_name)))
         return Outcome::Ended_Early();
+    clsCDEx& dialog = Dialog();
 
     dialog.Filename = With_Extension(dialog.Filename, command->extension);
     const QString chosen = dialog.Filename;
@@ -171,6 +180,7 @@ Outcome FileCommands::Run(EditorActions::Id action) {
     }
     if (!status)
         return Outcome::Failed(failure, status);
+    start_folder_.Note_File(path);
     return {};
 }
 
