@@ -24,6 +24,7 @@ namespace tavrin {
 class CellCursor;
 class CommandBar;
 class EditorActions;
+class FontImportCommand;
 class GridView;
 class Picker;
 class Preview;
@@ -60,6 +61,8 @@ public:
 
     // OPEN, SAVE, TXT and REM, with their dialog object; tests answer its dialogs.
     FileCommands& File_Commands() { return file_commands_; }
+    // "Import font…", whose dialog tests drive.
+    FontImportCommand& Font_Import() { return *font_import_; }
 
     // Opens path as OPEN opens the file it is given (a map or a PNG picture), as one undoable
     // step; a failure is reported through the message sink. For a file dropped on the editor
@@ -110,6 +113,7 @@ private:
     Picker* picker_;
     CellCursor* cell_cursor_;
     std::unique_ptr<ScreenLink> screen_link_; // the ZX81 screen window and its F2 action
+    std::unique_ptr<FontImportCommand> font_import_;
 };
 
 } // namespace tavrin
