@@ -128,6 +128,7 @@ ScreenWindow::ScreenWindow(const Document& document, ScreenText& text,
     menu_->addActions({zoom_in_, zoom_out_});
     menu_->addSeparator();
     menu_->addAction(inverse_typing_);
+    Show_Tips(menu_);
 
     connect(view_, &ScreenView::cursorChanged, this, [this] { Show_Status(); });
     // The count of changed characters; a hidden window counts again when shown.
