@@ -16,8 +16,8 @@ QList<QKeySequence> Keys(QKeySequence::StandardKey standard,
 QList<QKeySequence> Keys(std::initializer_list<QKeyCombination> combinations);
 
 // A menu shows an action's first key only. An action with more (the platform's Ctrl+Insert beside
-// Ctrl+C) lists them all in its tooltip, which menu_with_tips shows; written in the menu's column
-// of keys they would make the whole menu twice as wide as the longest list.
+// Ctrl+C) lists them all in its tooltip, which a menu shows once given to Show_Tips. Written in
+// the menu's column of keys they would make the whole menu wider by twice the longest list.
 void Show_All_Keys(QAction* action);
 
 // Shows the tooltips of menu's entries and of its submenus' entries.
