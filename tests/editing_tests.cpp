@@ -16,12 +16,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QScrollBar>
-#include <QStyleOptionMenuItem>
 #include <QTest>
 #include <QToolButton>
+#include <QToolTip>
 #include <QUndoStack>
 #include <QWindow>
 
@@ -611,48 +612,40 @@ TEST_F(EditingTest, TheMenuKeyAndShiftF10OpenTheMenuWhereTheFocusIs) {
 }
 
 // A menu shows an action's first key only: every key that works, the platform's own among them
-// (Ctrl+Insert, Shift+Insert...), is in the entry as the menu draws it, also once undo and redo
-// name their step.
+// (Ctrl+Insert, Shift+Insert...), is in the tip that the entry shows under the pointer.
 TEST_F(EditingTest, TheMenuShowsEveryKeyOfEachCommand) {
-    struct Probe : QMenu {
-        using QMenu::initStyleOption;
-    } probe;
-    const auto shown_keys = [&probe](QAction* action) {
-        probe.addAction(action);
-        QStyleOptionMenuItem option;
-        probe.initStyleOption(&option, action);
-        probe.removeAction(action);
-        const qsizetype tab = option.text.indexOf(QLatin1Char('\t'));
-        return tab < 0 ? QStringList() : option.text.mid(tab + 1).split(QStringLiteral(", "));
-    };
-    const auto check = [&](QMenu* menu) {
-        std::function<void(QMenu*)> each = [&](QMenu* m) {
-            for (QAction* a : m->actions()) {
-                if (a->menu()) {
-                    each(a->menu());
-                    continue;
-                }
-                QStringList expected;
-                for (const QKeySequence& key : a->shortcuts())
-                    expected << key.toString(QKeySequence::NativeText);
-                EXPECT_EQ(shown_keys(a), expected) << a->text().toStdString();
-            }
-        };
-        each(menu);
+    std::set<QAction*> tipped;
+    std::function<void(QMenu*)> check = [&](QMenu* menu) {
+        menu->popup(udg->mapToGlobal(QPoint(10, 10)));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+        for (QAction* a : menu->actions()) {
+            if (a->menu() || a->shortcuts().size() < 2)
+                continue;
+            QStringList keys;
+            for (const QKeySequence& key : a->shortcuts())
+                keys << key.toString(QKeySequence::NativeText);
+            const QPoint at = menu->actionGeometry(a).center();
+            QHelpEvent help(QEvent::ToolTip, at, menu->mapToGlobal(at));
+            QApplication::sendEvent(menu, &help);
+            EXPECT_EQ(QToolTip::text(), keys.join(QStringLiteral(", "))) << a->text().toStdString();
+            tipped.insert(a);
+        }
+        menu->hide();
+        for (QAction* a : menu->actions())
+            if (a->menu())
+                check(a->menu());
     };
     check(udg->Actions().Context_Menu());
-    EXPECT_GE(udg->Actions().Action(EditorActions::kCopy)->shortcuts().size(),
-              QKeySequence::keyBindings(QKeySequence::Copy).size());
-    EXPECT_GE(udg->Actions().Redo()->shortcuts().size(), 2);
-
-    Click_Cell(3);
-    Stack()->undo();
-    check(udg->Actions().Context_Menu());
+    const auto& actions = udg->Actions();
+    for (QAction* expected : {actions.Action(EditorActions::kCopy),
+                              actions.Action(EditorActions::kPaste), actions.Redo()})
+        EXPECT_TRUE(tipped.contains(expected)) << expected->text().toStdString();
 
     udg->findChild<QAction*>("ScreenAction")->trigger();
     auto* screen = udg->findChild<ScreenLink*>()->Window();
     ASSERT_NE(screen, nullptr);
     check(screen->Context_Menu());
+    EXPECT_TRUE(tipped.contains(screen->Copy_Action()));
 }
 
 TEST_F(EditingTest, ClipboardTextCopiesACharacterAndPastesItBack) {

@@ -732,6 +732,13 @@ TEST_F(ScreenWindowTest, TheMenuOpensFromTheKeyboardAndAroundThePicture) {
     QApplication::sendEvent(view, &key);
     EXPECT_TRUE(menu->isVisible());
     menu->hide();
+    // The keys themselves, where the platform sends no such event.
+    for (const QKeyCombination keys : {QKeyCombination(Qt::Key_Menu), Qt::SHIFT | Qt::Key_F10}) {
+        QTest::keyClick(window->windowHandle(), keys.key(), keys.keyboardModifiers());
+        EXPECT_TRUE(menu->isVisible()) << QKeySequence(keys).toString().toStdString();
+        EXPECT_EQ(menu->pos(), view->mapToGlobal(Centre(Text().Cursor()))) << "not at the cursor";
+        menu->hide();
+    }
 
     // A right click on the picture puts a space and opens no menu; around it, the menu opens.
     const ScreenCodes codes = Text().Codes();

@@ -63,8 +63,8 @@ public:
     QAction* Undo() const { return undo_; }
     QAction* Redo() const { return redo_; }
 
-    // The context menu: every action, grouped, each with all its keys. Further entries (other
-    // windows, other formats) are added to it by whoever provides them.
+    // The context menu: every action, grouped, each with its key, and all its keys in its tip.
+    // Further entries (other windows, other formats) are added to it by whoever provides them.
     QMenu* Context_Menu() const { return menu_; }
 
 private:

@@ -1,6 +1,5 @@
 #include "ui/font_import_command.h"
 
-#include "dialogs/clsCDEx.h"
 #include "formats/font_source.h"
 #include "ui/document.h"
 #include "ui/file_commands.h"
@@ -93,9 +92,8 @@ void FontImportCommand::Set_Runner(Runner runner) {
 }
 
 Outcome FontImportCommand::Run() {
-    clsCDEx& dialog = files_.Dialog();
     const std::optional<QString> chosen =
-        Ask_For_File(dialog, false, QStringLiteral("Import font..."), Font_Filter());
+        files_.Ask(false, QStringLiteral("Import font..."), Font_Filter());
     if (!chosen)
         return Outcome::Ended_Early();
     const std::filesystem::path path = To_Path(*chosen);
@@ -104,6 +102,7 @@ Outcome FontImportCommand::Run() {
     Bytes file;
     if (Status read = Read_Font_File(path, file, kWindowRead); !read)
         return Outcome::Failed(failure, read);
+    files_.Start_Folder().Note_File(path);
     if (Status readable = Readable_In_Dialog(file, path); !readable)
         return Outcome::Failed(failure, readable);
 

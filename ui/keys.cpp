@@ -1,6 +1,7 @@
 #include "ui/keys.h"
 
 #include <QAction>
+#include <QMenu>
 #include <QStringList>
 
 namespace tavrin {
@@ -22,18 +23,19 @@ QList<QKeySequence> Keys(std::initializer_list<QKeyCombination> combinations) {
 }
 
 void Show_All_Keys(QAction* action) {
-    QString text = action->text();
-    if (const qsizetype tab = text.indexOf(QLatin1Char('\t')); tab >= 0)
-        text.truncate(tab);
     const QList<QKeySequence> keys = action->shortcuts();
-    if (keys.size() > 1) {
-        QStringList names;
-        for (const QKeySequence& key : keys)
-            names << key.toString(QKeySequence::NativeText);
-        text += QLatin1Char('\t') + names.join(QStringLiteral(", "));
-    }
-    if (text != action->text())
-        action->setText(text);
+    if (keys.size() < 2)
+        return;
+    QStringList names;
+    for (const QKeySequence& key : keys)
+        names << key.toString(QKeySequence::NativeText);
+    action->setToolTip(names.join(QStringLiteral(", ")));
+}
+
+void Show_Tips(QMenu* menu) {
+    menu->setToolTipsVisible(true);
+    for (QMenu* submenu : menu->findChildren<QMenu*>())
+        submenu->setToolTipsVisible(true);
 }
 
 } // namespace tavrin

@@ -24,6 +24,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QStandardPaths>
+#include <QStringList>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -128,6 +129,7 @@ ScreenWindow::ScreenWindow(const Document& document, ScreenText& text,
     menu_->addActions({zoom_in_, zoom_out_});
     menu_->addSeparator();
     menu_->addAction(inverse_typing_);
+    Show_Tips(menu_);
 
     connect(view_, &ScreenView::cursorChanged, this, [this] { Show_Status(); });
     // The count of changed characters; a hidden window counts again when shown.
@@ -219,23 +221,22 @@ void ScreenWindow::Show_Status() {
                               .arg(code)
                               .arg(Glyph_Of(code)));
 
-    QString typing = text_.Inverse_Typing() ? QStringLiteral("Typing inverse (Tab: plain)")
-                                            : QStringLiteral("Typing plain (Tab: inverse)");
+    QStringList parts;
     if (zoom_limit_ != 0 && view_->Zoom() == zoom_limit_)
-        typing = QStringLiteral("Zoom %1×: %2× would not fit on the screen   ")
+        parts << QStringLiteral("Zoom %1×: %2× would not fit on the screen")
                      .arg(zoom_limit_)
-                     .arg(zoom_limit_ + 1) +
-                 typing;
-    QString changed;
+                     .arg(zoom_limit_ + 1);
+    parts << (text_.Inverse_Typing() ? QStringLiteral("Typing inverse (Tab: plain)")
+                                     : QStringLiteral("Typing plain (Tab: inverse)"));
     if (original_.empty()) {
-        changed = QStringLiteral("the ZX81's own set could not be read");
+        parts << QStringLiteral("the ZX81's own set could not be read");
     } else {
         const int n = Changed_Chars(document_.Map(), original_);
-        changed = QStringLiteral("%1 of 64 characters %2 from the ZX81's set")
-                      .arg(n)
-                      .arg(n == 1 ? QStringLiteral("differs") : QStringLiteral("differ"));
+        parts << QStringLiteral("%1 of 64 characters %2 from the ZX81's set")
+                     .arg(n)
+                     .arg(n == 1 ? QStringLiteral("differs") : QStringLiteral("differ"));
     }
-    set_status_->setText(typing + QStringLiteral("   ") + changed);
+    set_status_->setText(parts.join(QStringLiteral("   ")));
 }
 
 void ScreenWindow::showEvent(QShowEvent* e) {
