@@ -77,11 +77,12 @@ TEST_F(ExportCommandsTest, ExportAsWritesTheFormatOfTheChosenType) {
     EXPECT_EQ(shown.back().filter.count('|'), 2 * static_cast<int>(formats.size()) - 1);
     EXPECT_TRUE(shown.back().filter.startsWith("Assembler source (*.asm)|*.asm|"));
 
-    // A name with a dot is taken as it is, whatever its extension: the type decides.
+    // A name with a dot is taken as it is; an extension that is no format's leaves the choice to
+    // the type (a typed format's extension decides: ExportAsWritesTheFormatTheNameSays).
     filter = 3; // PNG
-    choice = dir / "looks.asm";
+    choice = dir / "looks.asm.txt";
     Trigger(EditorActions::kExportAs);
-    EXPECT_TRUE(Is_Png(test::Read_Bytes(dir / "looks.asm")));
+    EXPECT_TRUE(Is_Png(test::Read_Bytes(dir / "looks.asm.txt")));
 
     // Cancel writes nothing; a failure is told and changes nothing either.
     const auto files = std::distance(fs::directory_iterator(dir.path()), {});

@@ -10,6 +10,7 @@
 #include "ui/icons.h"
 #include "ui/picker.h"
 #include "ui/preview.h"
+#include "ui/recovery.h"
 #include "ui/row_captions.h"
 #include "ui/screen_fit.h"
 #include "ui/screen_link.h"
@@ -22,6 +23,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
+#include <QSessionManager>
 
 namespace tavrin {
 
@@ -45,9 +47,7 @@ UDG::UDG(Bytes map, QWidget* parent)
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       app_dir_(Executable_Dir()), document_(std::move(map)), edits_(document_, app_dir_),
       file_commands_(document_, app_dir_), export_commands_(document_, file_commands_, app_dir_),
-      pen_(document_),
-      close_guard_(document_, this, [this] { actions_->Action(EditorActions::kSave)->trigger(); }),
-      message_sink_(Warning_Box(this)) {
+      pen_(document_), close_guard_(this), message_sink_(Warning_Box(this)) {
     setObjectName(QStringLiteral("UDG"));
     setWindowTitle(QString::fromLatin1(kWindowCaption));
     setWindowIcon(Window_Icon());
@@ -97,6 +97,20 @@ UDG::UDG(Bytes map, QWidget* parent)
     new FileDrop(*this, [this](const QString& path) { Open_File(path); });
     Wire_Views();
     Wire_Actions();
+    close_guard_.Add_Part({QStringLiteral("character map"),
+                           [this] {
+                               const auto replaced = document_.Unsaved_Replaced_Work();
+                               return Work_At_Stake{document_.Is_Modified(),
+                                                    replaced ? replaced->command : QString(),
+                                                    !replaced || replaced->by_undo};
+                           },
+                           [this] { actions_->Action(EditorActions::kSave)->trigger(); }});
+#ifndef QT_NO_SESSIONMANAGER
+    connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& manager) {
+        Commit_Data({[&manager] { return manager.allowsInteraction(); },
+                     [&manager] { manager.release(); }, [&manager] { manager.cancel(); }});
+    });
+#endif
     screen_link_ =
         std::make_unique<ScreenLink>(*this, document_, app_dir_, actions_->Context_Menu());
     Form_Load();
@@ -244,23 +258,61 @@ void UDG::Report(const Outcome& outcome) {
 }
 
 bool UDG::Open_File(const QString& path) {
-    const Status status = file_commands_.Open_Path(To_Path(path));
-    if (!status)
-        Report(Outcome::Failed(QStringLiteral("The character map was not loaded."), status));
-    return status.ok();
+    const Map_Read read = file_commands_.Open_Path(To_Path(path));
+    if (read.kind == Map_Read_Kind::Failed)
+        Report(Outcome::Failed(QStringLiteral("The character map was not loaded."), read.status));
+    return read.kind == Map_Read_Kind::Read;
 }
 
 Status UDG::Open_At_Start(const QString& path) {
-    const Status status = file_commands_.Open_Path(To_Path(path));
-    if (status) {
+    const Map_Read read = file_commands_.Open_Path(To_Path(path));
+    if (read.kind == Map_Read_Kind::Read) {
         document_.Undo_Stack()->clear();
         document_.Mark_Saved();
     }
-    return status;
+    return read.kind == Map_Read_Kind::Failed ? read.status : Status::Ok();
+}
+
+void UDG::Enable_Recovery(std::filesystem::path dir) {
+    recovery_ = std::make_unique<Recovery>(std::move(dir), this,
+                                           [this](const QString& text) { message_sink_(text); });
+    for (Recovery::Part& part : Map_Recovery_Parts(document_))
+        recovery_->Add_Part(std::move(part));
+    Recovery* keeper = recovery_.get();
+    const auto changed = [keeper] { keeper->Work_Changed(); };
+    connect(document_.Undo_Stack(), &QUndoStack::indexChanged, keeper, changed);
+    connect(&document_, &Document::charChanged, keeper, changed); // a stroke's merged steps
+    connect(&document_, &Document::saved, keeper, &Recovery::Work_Saved);
+}
+
+void UDG::Offer_Recovered() {
+    if (recovery_)
+        recovery_->Offer_Recovered();
+}
+
+void UDG::Commit_Data(const Session_End& session) {
+    if (!close_guard_.Question_Now())
+        return;
+    if (!session.allows_interaction()) {
+        // The session ends without a word from the user: the work goes to the recovery folder,
+        // and a failure only to the log, as no box may be shown now.
+        if (recovery_)
+            if (const Status kept = recovery_->Write_Now(); !kept)
+                qWarning("%s", kept.error().c_str());
+        return;
+    }
+    const bool may_end = close_guard_.May_Close();
+    session.release();
+    if (!may_end)
+        session.cancel();
+    else if (recovery_)
+        recovery_->Remove(); // saved or discarded: nothing left to recover
 }
 
 void UDG::closeEvent(QCloseEvent* e) {
     e->setAccepted(close_guard_.May_Close());
+    if (e->isAccepted() && recovery_)
+        recovery_->Remove();
 }
 
 } // namespace tavrin
