@@ -33,7 +33,7 @@ bool Is_Running(long pid, std::string_view program);
 // The files that a run left, one a part, by extension.
 struct Recovered_Run {
     long pid = 0;
-    std::filesystem::file_time_type time; // of its newest file
+    std::filesystem::file_time_type time = std::filesystem::file_time_type::min(); // newest file
     std::map<std::string, std::filesystem::path> files;
 };
 
