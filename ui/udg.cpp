@@ -5,6 +5,7 @@
 #include "ui/command_bar.h"
 #include "ui/editor_actions.h"
 #include "ui/file_drop.h"
+#include "ui/font_import_command.h"
 #include "ui/fonts.h"
 #include "ui/grid_view.h"
 #include "ui/icons.h"
@@ -111,6 +112,9 @@ UDG::UDG(Bytes map, QWidget* parent)
                      [&manager] { manager.release(); }, [&manager] { manager.cancel(); }});
     });
 #endif
+    font_import_ = std::make_unique<FontImportCommand>(
+        *this, document_, file_commands_, actions_->Context_Menu(),
+        actions_->Action(EditorActions::kImportPicture), [this](const Outcome& o) { Report(o); });
     screen_link_ =
         std::make_unique<ScreenLink>(*this, document_, app_dir_, actions_->Context_Menu());
     Form_Load();

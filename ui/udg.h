@@ -25,6 +25,7 @@ namespace tavrin {
 class CellCursor;
 class CommandBar;
 class EditorActions;
+class FontImportCommand;
 class GridView;
 class Picker;
 class Preview;
@@ -79,6 +80,8 @@ public:
 
     // OPEN, SAVE, TXT and REM, with their dialog object; tests answer its dialogs.
     FileCommands& File_Commands() { return file_commands_; }
+    // "Import font…", whose dialog tests drive.
+    FontImportCommand& Font_Import() { return *font_import_; }
 
     // Opens path as OPEN opens the file it is given (a map or a PNG picture), as one undoable
     // step; a failure is reported through the message sink. For a dropped file.
@@ -129,6 +132,7 @@ private:
     CellCursor* cell_cursor_;
     std::unique_ptr<ScreenLink> screen_link_; // the ZX81 screen window and its F2 action
     std::unique_ptr<Recovery> recovery_;
+    std::unique_ptr<FontImportCommand> font_import_;
 };
 
 } // namespace tavrin
