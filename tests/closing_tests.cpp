@@ -39,15 +39,6 @@ namespace {
 using test::Toolbar2;
 using Answer = UDG::Close_Answer;
 
-// A pid that no process has: a child's, once it has ended and been waited for.
-long Dead_Pid() {
-    const pid_t child = fork();
-    if (child == 0)
-        _exit(0);
-    waitpid(child, nullptr, 0);
-    return child;
-}
-
 class ClosingTest : public test::EditorTest {
 protected:
     void SetUp() override {
@@ -385,7 +376,7 @@ TEST_F(ClosingTest, UnsavedWorkIsKeptForRecoveryUntilItIsSafe) {
 TEST_F(ClosingTest, RecoveredWorkIsOfferedAndOpenedAsUnsavedWork) {
     const Bytes drawn = test::Random_Bytes(kMapSize, 40);
     const Bytes before = test::Random_Bytes(kMapSize, 41);
-    const long dead = Dead_Pid();
+    const long dead = test::Dead_Pid();
     ASSERT_TRUE(Make_Private_Dir(Recovery_Folder()).ok());
     const fs::path file = Recovery_File(Recovery_Folder(), dead, ".chr");
     test::Write_Bytes(file, drawn);
@@ -431,7 +422,7 @@ TEST_F(ClosingTest, RecoveredWorkIsOfferedAndOpenedAsUnsavedWork) {
     EXPECT_FALSE(fs::exists(Own_File(".replaced.chr")));
 
     // A file cut short is told, and the map stays.
-    const long dead_too = Dead_Pid();
+    const long dead_too = test::Dead_Pid();
     test::Write_Bytes(Recovery_File(Recovery_Folder(), dead_too, ".chr"), Bytes(100, 1));
     Open_Window();
     Enable_Recovery().Set_Offer([](const Recovered_Run&) { return Recovery::Answer::kOpen; });

@@ -28,14 +28,6 @@ namespace fs = std::filesystem;
 namespace tavrin {
 namespace {
 
-long Dead_Pid() {
-    const pid_t child = fork();
-    if (child == 0)
-        _exit(0);
-    waitpid(child, nullptr, 0);
-    return child;
-}
-
 // Waits up to limit for done, looking again every 50 ms.
 bool Wait_For(const std::function<bool()>& done,
               std::chrono::milliseconds limit = std::chrono::seconds(20)) {
@@ -115,7 +107,7 @@ TEST(RecoveryFiles, OnlyTheFilesOfRunsThatAreOverAreFound) {
     EXPECT_TRUE(Is_Running(editor.pid(), "tavrin-factory"));
     EXPECT_FALSE(Is_Running(sleeper.pid(), "tavrin-factory"));
 
-    const long dead = Dead_Pid();
+    const long dead = test::Dead_Pid();
     const long self = static_cast<long>(getpid());
     const auto touch = [&](long pid, const char* extension, int age) {
         const fs::path file = Recovery_File(dir.path(), pid, extension);
@@ -130,7 +122,7 @@ TEST(RecoveryFiles, OnlyTheFilesOfRunsThatAreOverAreFound) {
     for (const char* other : {"recovery-.chr", "recovery-12", "recovery-x1.chr", "notes.chr",
                               "recovery-0.chr", "recovery--3.chr"})
         test::Write_Bytes(dir / other, {1});
-    fs::create_directory(Recovery_File(dir.path(), Dead_Pid(), ".chr")); // a folder is no file
+    fs::create_directory(Recovery_File(dir.path(), test::Dead_Pid(), ".chr")); // a folder is no file
 
     const std::vector<Recovered_Run> runs = Find_Recovered(dir.path(), "tavrin-factory", self);
     ASSERT_EQ(runs.size(), 3u);

@@ -1,5 +1,7 @@
 #include "ui/close_guard.h"
 
+#include "ui/document.h"
+
 #include <QAbstractButton>
 #include <QMessageBox>
 #include <QStringList>
@@ -90,6 +92,33 @@ bool CloseGuard::May_Close() {
         return true;
     }
     return false;
+}
+
+void CloseGuard::Session_Ending(const Session_End& session, const std::function<void()>& keep,
+                                const std::function<void()>& forget) {
+    if (!Question_Now())
+        return;
+    if (!session.allows_interaction()) {
+        keep();
+        return;
+    }
+    const bool may_end = May_Close();
+    session.release();
+    if (may_end)
+        forget();
+    else
+        session.cancel();
+}
+
+CloseGuard::Part Map_Close_Part(const Document& document, std::function<void()> save) {
+    return {QStringLiteral("character map"),
+            [&document] {
+                const auto replaced = document.Unsaved_Replaced_Work();
+                return Work_At_Stake{document.Is_Modified(),
+                                     replaced ? replaced->command : QString(),
+                                     !replaced || replaced->by_undo};
+            },
+            std::move(save)};
 }
 
 } // namespace tavrin

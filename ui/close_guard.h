@@ -10,6 +10,8 @@ class QWidget;
 
 namespace tavrin {
 
+class Document;
+
 // What one part of the user's work (the character map) would lose if the window closed now.
 struct Work_At_Stake {
     bool unsaved = false; // what the window shows differs from what was saved
@@ -53,9 +55,24 @@ public:
     // Whether the window may close now; SAVE cancelled or failed keeps it open, work unsaved.
     bool May_Close();
 
+    // The session is ending (logout): what QSessionManager allows. The question is asked as the
+    // close box asks it, when interaction is allowed, and Cancel cancels the logout; then forget
+    // runs (the work is saved or discarded). Without interaction, keep runs (the work must
+    // survive the session's end).
+    struct Session_End {
+        std::function<bool()> allows_interaction;
+        std::function<void()> release; // interaction is over
+        std::function<void()> cancel;
+    };
+    void Session_Ending(const Session_End& session, const std::function<void()>& keep,
+                        const std::function<void()>& forget);
+
 private:
     std::vector<Part> parts_;
     Question question_;
 };
+
+// The character map as a part of the work; save runs its SAVE.
+CloseGuard::Part Map_Close_Part(const Document& document, std::function<void()> save);
 
 } // namespace tavrin

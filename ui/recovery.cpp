@@ -156,7 +156,7 @@ void Recovery::Offer_Recovered() {
     }
 }
 
-std::vector<Recovery::Part> Map_Recovery_Parts(Document& document) {
+void Keep_Map(Recovery& recovery, Document& document) {
     // A raw map, as this run wrote it, becomes the map as one step; the map's length stays.
     const auto restore = [&document](const Bytes& kept) {
         if (kept.size() < kMapSize)
@@ -170,22 +170,24 @@ std::vector<Recovery::Part> Map_Recovery_Parts(Document& document) {
         return Status::Ok();
     };
     // The older drawing first, so that the map shown comes back as the latest step.
-    return {
-        {".replaced.chr",
-         [&document]() -> std::optional<Bytes> {
-             if (auto replaced = document.Unsaved_Replaced_Work())
-                 return std::move(replaced->map);
-             return std::nullopt;
-         },
-         restore},
-        {".chr",
-         [&document]() -> std::optional<Bytes> {
-             if (document.Is_Modified())
-                 return document.Map();
-             return std::nullopt;
-         },
-         restore},
-    };
+    recovery.Add_Part({".replaced.chr",
+                       [&document]() -> std::optional<Bytes> {
+                           if (auto replaced = document.Unsaved_Replaced_Work())
+                               return std::move(replaced->map);
+                           return std::nullopt;
+                       },
+                       restore});
+    recovery.Add_Part({".chr",
+                       [&document]() -> std::optional<Bytes> {
+                           if (document.Is_Modified())
+                               return document.Map();
+                           return std::nullopt;
+                       },
+                       restore});
+    const auto changed = [&recovery] { recovery.Work_Changed(); };
+    QObject::connect(document.Undo_Stack(), &QUndoStack::indexChanged, &recovery, changed);
+    QObject::connect(&document, &Document::charChanged, &recovery, changed); // a stroke's merges
+    QObject::connect(&document, &Document::saved, &recovery, &Recovery::Work_Saved);
 }
 
 } // namespace tavrin

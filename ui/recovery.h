@@ -81,9 +81,9 @@ private:
     bool told_ = false; // a failure to keep the work was told
 };
 
-// The character map's parts of the work: the drawing that a whole-map step (NEW, OPEN) replaced
-// before it was saved (".replaced.chr"), and the map shown when it is unsaved (".chr"). Each is
-// restored as one undoable step, the older first.
-std::vector<Recovery::Part> Map_Recovery_Parts(Document& document);
+// The character map's parts of the work, kept as the document changes: the drawing that a
+// whole-map step (NEW, OPEN) replaced before it was saved (".replaced.chr"), and the map shown
+// when it is unsaved (".chr"). Each is restored as one undoable step, the older first.
+void Keep_Map(Recovery& recovery, Document& document);
 
 } // namespace tavrin

@@ -98,14 +98,8 @@ UDG::UDG(Bytes map, QWidget* parent)
     new FileDrop(*this, [this](const QString& path) { Open_File(path); });
     Wire_Views();
     Wire_Actions();
-    close_guard_.Add_Part({QStringLiteral("character map"),
-                           [this] {
-                               const auto replaced = document_.Unsaved_Replaced_Work();
-                               return Work_At_Stake{document_.Is_Modified(),
-                                                    replaced ? replaced->command : QString(),
-                                                    !replaced || replaced->by_undo};
-                           },
-                           [this] { actions_->Action(EditorActions::kSave)->trigger(); }});
+    close_guard_.Add_Part(
+        Map_Close_Part(document_, [this] { actions_->Action(EditorActions::kSave)->trigger(); }));
 #ifndef QT_NO_SESSIONMANAGER
     connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& manager) {
         Commit_Data({[&manager] { return manager.allowsInteraction(); },
@@ -280,13 +274,7 @@ Status UDG::Open_At_Start(const QString& path) {
 void UDG::Enable_Recovery(std::filesystem::path dir) {
     recovery_ = std::make_unique<Recovery>(std::move(dir), this,
                                            [this](const QString& text) { message_sink_(text); });
-    for (Recovery::Part& part : Map_Recovery_Parts(document_))
-        recovery_->Add_Part(std::move(part));
-    Recovery* keeper = recovery_.get();
-    const auto changed = [keeper] { keeper->Work_Changed(); };
-    connect(document_.Undo_Stack(), &QUndoStack::indexChanged, keeper, changed);
-    connect(&document_, &Document::charChanged, keeper, changed); // a stroke's merged steps
-    connect(&document_, &Document::saved, keeper, &Recovery::Work_Saved);
+    Keep_Map(*recovery_, document_);
 }
 
 void UDG::Offer_Recovered() {
@@ -294,23 +282,18 @@ void UDG::Offer_Recovered() {
         recovery_->Offer_Recovered();
 }
 
+// Without leave to ask, a failure to keep the work goes only to the log: no box may be shown.
 void UDG::Commit_Data(const Session_End& session) {
-    if (!close_guard_.Question_Now())
-        return;
-    if (!session.allows_interaction()) {
-        // The session ends without a word from the user: the work goes to the recovery folder,
-        // and a failure only to the log, as no box may be shown now.
-        if (recovery_)
-            if (const Status kept = recovery_->Write_Now(); !kept)
+    close_guard_.Session_Ending(
+        session,
+        [this] {
+            if (const Status kept = recovery_ ? recovery_->Write_Now() : Status::Ok(); !kept)
                 qWarning("%s", kept.error().c_str());
-        return;
-    }
-    const bool may_end = close_guard_.May_Close();
-    session.release();
-    if (!may_end)
-        session.cancel();
-    else if (recovery_)
-        recovery_->Remove(); // saved or discarded: nothing left to recover
+        },
+        [this] {
+            if (recovery_)
+                recovery_->Remove(); // saved or discarded: nothing left to recover
+        });
 }
 
 void UDG::closeEvent(QCloseEvent* e) {

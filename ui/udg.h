@@ -65,14 +65,9 @@ public:
     // At start: the work of runs that did not end cleanly is offered back.
     void Offer_Recovered();
 
-    // The session is ending (logout): what QSessionManager allows. The question is asked as the
-    // close box asks it, when interaction is allowed; Cancel cancels the logout, and without
-    // interaction the work is kept for recovery at once.
-    struct Session_End {
-        std::function<bool()> allows_interaction;
-        std::function<void()> release; // interaction is over
-        std::function<void()> cancel;
-    };
+    // The session is ending (logout): asked as the close box asks; without leave to ask, the
+    // work is kept for recovery at once.
+    using Session_End = CloseGuard::Session_End;
     void Commit_Data(const Session_End& session);
 
     Document& Doc() { return document_; }
