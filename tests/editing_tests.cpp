@@ -9,6 +9,8 @@
 #include "ui/editor_actions.h"
 #include "ui/grid_view.h"
 #include "ui/picker.h"
+#include "ui/screen_link.h"
+#include "ui/screen_window.h"
 #include "ui/udg.h"
 
 #include <QAction>
@@ -17,6 +19,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QScrollBar>
+#include <QStyleOptionMenuItem>
 #include <QTest>
 #include <QToolButton>
 #include <QUndoStack>
@@ -553,6 +556,103 @@ TEST_F(EditingTest, KeysMoveThroughCharactersAndCells) {
     EXPECT_EQ(Map()[0], 0x80);
     Key(Qt::ControlModifier | Qt::Key_Z);
     EXPECT_EQ(Map()[0], 0x00);
+}
+
+// The first Space draws: the cursor, hidden until then, stands on the top-left cell and shows.
+TEST_F(EditingTest, TheFirstSpaceTogglesTheTopLeftCellAndShowsTheCursor) {
+    ASSERT_EQ(grid->Cursor(), -1);
+    QTest::keyClick(udg->windowHandle(), Qt::Key_Space);
+    EXPECT_EQ(Map()[0], 0x80);
+    EXPECT_EQ(grid->Cursor(), 0);
+    EXPECT_TRUE(grid->Cell(0)->Has_Cursor());
+    EXPECT_EQ(Stack()->count(), 1);
+    QTest::keyClick(udg->windowHandle(), Qt::Key_Space);
+    EXPECT_EQ(Map(), original);
+}
+
+// The menu key and Shift+F10, pressed on the window, open the context menu at the cell cursor
+// when the grid has the focus, and at the current character's thumbnail when the picker has it
+// (a click gives it either).
+TEST_F(EditingTest, TheMenuKeyAndShiftF10OpenTheMenuWhereTheFocusIs) {
+    QMenu* menu = udg->Actions().Context_Menu();
+    std::optional<QPoint> at_grid, at_picker;
+    QObject::connect(grid, &GridView::menuRequested, [&](QPoint at) { at_grid = at; });
+    QObject::connect(picker, &Picker::menuRequested, [&](int, QPoint at) { at_picker = at; });
+    const QKeyCombination keys[] = {QKeyCombination(Qt::Key_Menu), Qt::ShiftModifier | Qt::Key_F10};
+    for (const QKeyCombination key : keys) {
+        SCOPED_TRACE(QKeySequence(key).toString().toStdString());
+        const auto press = [&] {
+            at_grid.reset();
+            at_picker.reset();
+            QTest::keyClick(udg->windowHandle(), key.key(), key.keyboardModifiers());
+            EXPECT_TRUE(menu->isVisible());
+            menu->hide();
+        };
+
+        Click_Cell(12);
+        Click_Cell(12);
+        ASSERT_TRUE(grid->hasFocus());
+        for (Qt::Key arrow : {Qt::Key_Right, Qt::Key_Right, Qt::Key_Down})
+            QTest::keyClick(udg->windowHandle(), arrow);
+        ASSERT_EQ(grid->Cursor(), 10);
+        press();
+        EXPECT_EQ(at_grid, grid->mapToGlobal(grid->Cell(10)->geometry().center()));
+        EXPECT_FALSE(at_picker);
+
+        Select(20);
+        ASSERT_TRUE(picker->hasFocus());
+        press();
+        EXPECT_EQ(at_picker, picker->mapToGlobal(picker->Button(21)->geometry().center()));
+        EXPECT_FALSE(at_grid);
+        EXPECT_EQ(Cur_Char(), 20);
+        grid->Set_Cursor(-1);
+    }
+    EXPECT_EQ(Map(), original);
+}
+
+// A menu shows an action's first key only: every key that works, the platform's own among them
+// (Ctrl+Insert, Shift+Insert...), is in the entry as the menu draws it, also once undo and redo
+// name their step.
+TEST_F(EditingTest, TheMenuShowsEveryKeyOfEachCommand) {
+    struct Probe : QMenu {
+        using QMenu::initStyleOption;
+    } probe;
+    const auto shown_keys = [&probe](QAction* action) {
+        probe.addAction(action);
+        QStyleOptionMenuItem option;
+        probe.initStyleOption(&option, action);
+        probe.removeAction(action);
+        const qsizetype tab = option.text.indexOf(QLatin1Char('\t'));
+        return tab < 0 ? QStringList() : option.text.mid(tab + 1).split(QStringLiteral(", "));
+    };
+    const auto check = [&](QMenu* menu) {
+        std::function<void(QMenu*)> each = [&](QMenu* m) {
+            for (QAction* a : m->actions()) {
+                if (a->menu()) {
+                    each(a->menu());
+                    continue;
+                }
+                QStringList expected;
+                for (const QKeySequence& key : a->shortcuts())
+                    expected << key.toString(QKeySequence::NativeText);
+                EXPECT_EQ(shown_keys(a), expected) << a->text().toStdString();
+            }
+        };
+        each(menu);
+    };
+    check(udg->Actions().Context_Menu());
+    EXPECT_GE(udg->Actions().Action(EditorActions::kCopy)->shortcuts().size(),
+              QKeySequence::keyBindings(QKeySequence::Copy).size());
+    EXPECT_GE(udg->Actions().Redo()->shortcuts().size(), 2);
+
+    Click_Cell(3);
+    Stack()->undo();
+    check(udg->Actions().Context_Menu());
+
+    udg->findChild<QAction*>("ScreenAction")->trigger();
+    auto* screen = udg->findChild<ScreenLink*>()->Window();
+    ASSERT_NE(screen, nullptr);
+    check(screen->Context_Menu());
 }
 
 TEST_F(EditingTest, ClipboardTextCopiesACharacterAndPastesItBack) {

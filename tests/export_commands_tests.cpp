@@ -7,6 +7,8 @@
 #include "model/charmap.h"
 #include "tests/support/editor_test.h"
 #include "ui/editor_actions.h"
+#include "ui/screen_link.h"
+#include "ui/screen_window.h"
 #include "ui/udg.h"
 
 #include <QAction>
@@ -43,6 +45,18 @@ protected:
                     return std::nullopt;
                 return clsCDEx::Choice(QString::fromStdString(choice->string()), filter);
             });
+    }
+
+    // A file dragged from a file manager onto window and let go there; true when the window took
+    // the drag.
+    static bool Drop(QWidget& window, const fs::path& path) {
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(QString::fromStdString(path.string()))});
+        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(&window, &enter);
+        QDropEvent dropped(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(&window, &dropped);
+        return enter.isAccepted() && dropped.isAccepted();
     }
 
     // A map of its own, drawn on the editor as the user would: COPY/PASTE are not needed.
@@ -226,15 +240,10 @@ TEST_F(ExportCommandsTest, OpenDropAndTheCommandLineTakeMapsAndPictures) {
     EXPECT_EQ(Map(), pictured);
     EXPECT_FALSE(udg->Doc().Is_Modified());
 
-    // A file dropped from a file manager is opened as OPEN opens it.
+    // A file dropped from a file manager is opened as OPEN opens it, once the drop is over.
     const auto drop = [this](const fs::path& path) {
-        QMimeData data;
-        data.setUrls({QUrl::fromLocalFile(QString::fromStdString(path.string()))});
-        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, {});
-        QApplication::sendEvent(udg.get(), &enter);
-        EXPECT_TRUE(enter.isAccepted());
-        QDropEvent dropped(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, {});
-        QApplication::sendEvent(udg.get(), &dropped);
+        EXPECT_TRUE(Drop(*udg, path));
+        QCoreApplication::processEvents();
     };
     drop(dir / "set.chr");
     EXPECT_EQ(Map(), raw);
@@ -254,6 +263,38 @@ TEST_F(ExportCommandsTest, OpenDropAndTheCommandLineTakeMapsAndPictures) {
     EXPECT_FALSE(udg->Doc().Is_Modified());
     EXPECT_FALSE(udg->Open_At_Start(QString::fromStdString((dir / "none.chr").string())).ok());
     EXPECT_EQ(Map(), pictured);
+}
+
+// The file manager's drag waits for the drop handler: the file is read after it, and a failure
+// told then. The ZX81 screen window takes a dropped file as the editor window does.
+TEST_F(ExportCommandsTest, ADroppedFileIsReadAndItsFailureToldAfterTheDrop) {
+    udg->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(udg.get()));
+    ScreenLink* link = udg->findChild<ScreenLink*>();
+    link->Set_Open(true);
+    ASSERT_NE(link->Window(), nullptr);
+    const Bytes raw = Some_Map(13);
+    test::Write_Bytes(dir / "set.chr", raw);
+
+    QWidget* const windows[] = {udg.get(), link->Window()};
+    for (QWidget* window : windows) {
+        SCOPED_TRACE(window->objectName().toStdString());
+        messages.clear();
+        const Bytes before = Map();
+        ASSERT_TRUE(Drop(*window, dir / "missing.chr"));
+        EXPECT_TRUE(messages.isEmpty()) << "told while the drag still waits";
+        QCoreApplication::processEvents();
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_TRUE(messages[0].contains("missing.chr")) << messages[0].toStdString();
+        EXPECT_EQ(Map(), before);
+
+        ASSERT_TRUE(Drop(*window, dir / "set.chr"));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(Map(), raw);
+        EXPECT_EQ(messages.size(), 1);
+        Stack()->undo(); // one step, as OPEN
+        EXPECT_EQ(Map(), before);
+    }
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "ui/document.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QInputDialog>
 #include <QTimer>
 
@@ -88,6 +89,7 @@ struct Shown {
     bool save = false;
     bool cancel_error = false;
     bool owner_is_hidden_frame = false;
+    QString start; // the folder it opened in
 };
 
 // The window's file commands on a map of our own, with a stand-in user: each dialog takes the
@@ -97,9 +99,9 @@ protected:
     FileCommandsTest() {
         commands.Dialog().Set_Chooser([this](const clsCDEx& dialog, bool save) {
             const auto* frame = qobject_cast<Dialog_Frame*>(dialog.hOwner);
-            shown.push_back({dialog.DialogTitle, dialog.Filter, dialog.Filename, save,
-                             dialog.CancelError,
-                             frame && !frame->isVisible() && frame->windowTitle() == "Form1"});
+            shown.push_back(
+                {dialog.DialogTitle, dialog.Filter, dialog.Filename, save, dialog.CancelError,
+                 frame && !frame->isVisible() && frame->windowTitle() == "Form1", dialog.InitDir});
             return choice ? std::optional(Q(*choice)) : std::nullopt;
         });
         commands.Set_Input_Box(
@@ -416,6 +418,47 @@ TEST_F(FileCommandsTest, FileTheUserMayNotWriteStaysAsItWas) {
     EXPECT_EQ(failures, 0);
     for (const auto& c : cases)
         EXPECT_EQ(Read_Bytes(dir / c.name), existing) << c.name;
+}
+
+// The dialogs open in the application's folder where the user may write there, as they always
+// have; installed (/usr/bin) it is not so, and they open in the folder of the last file read or
+// written in this run, else in the user's home.
+TEST_F(FileCommandsTest, DialogsOpenWhereTheUserMaySave) {
+    const fs::path writable_app_dir = app_dir;
+    for (const char* folder : {"app", "maps", "out"})
+        fs::create_directory(dir / folder);
+    Write_Bytes(dir / "maps" / "a.chr", Pattern(kMapSize, 2));
+    fs::permissions(dir / "out", fs::perms::all);
+    tavrin::test::Make_Read_Only(dir / "app");
+    app_dir = dir / "app"; // what the commands take as the application's folder from now on
+    const QString home = QDir::homePath();
+    const int wrong = tavrin::test::Run_Unprivileged([&] {
+        int failed = 0;
+        const auto expect_start = [&](const QString& folder, int bit) {
+            Run(kOpen, std::nullopt); // cancelled: only where it opened counts
+            if (shown.back().start != folder)
+                failed |= bit;
+        };
+        expect_start(home, 1);
+        Run(kOpen, dir / "maps" / "a.chr");
+        expect_start(Q(dir / "maps"), 2);
+        Run(kSave, dir / "out" / "b.chr");
+        expect_start(Q(dir / "out"), 4);
+        Run(kOpen, dir / "maps" / "missing.chr"); // nothing read
+        expect_start(Q(dir / "out"), 8);
+        if (!commands.Open_Path(dir / "maps" / "a.chr")) // dropped, or named on the command line
+            failed |= 32;
+        expect_start(Q(dir / "maps"), 16);
+        return failed;
+    });
+    EXPECT_EQ(wrong, 0) << "wrong start (bits): 1 at first, 2 after OPEN, 4 after SAVE, 8 after "
+                           "a failed OPEN, 16 after a dropped file (32: not read)";
+
+    // Where the user may write, the dialogs open in the application's folder whatever was read.
+    app_dir = writable_app_dir;
+    ASSERT_EQ(Run(kOpen, dir / "maps" / "a.chr").error, QString());
+    Run(kOpen, std::nullopt);
+    EXPECT_EQ(shown.back().start, Q(app_dir));
 }
 
 // A FIFO with a reader that is there before anything is written, as the window needs one.

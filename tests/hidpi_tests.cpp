@@ -1,6 +1,8 @@
 // The editor window at twice the scale on a 1280x1024 screen, as QT_SCALE_FACTOR=2 gives it.
 #include "model/charmap.h"
 #include "tests/support/test_support.h"
+#include "ui/command_bar.h"
+#include "ui/icons.h"
 #include "ui/picker.h"
 #include "ui/screen_fit.h"
 #include "ui/udg.h"
@@ -78,6 +80,42 @@ TEST_F(ScaledWindow, ThumbnailsAreDrawnSharp) {
         ASSERT_EQ(shown.devicePixelRatio(), 2.0);
         EXPECT_TRUE(Contains(shown, Sharp_Picture(map, c)))
             << "the thumbnail is smoothed or missing";
+    }
+}
+
+// Whether icon's wholly opaque pixels show, exactly, somewhere in big.
+bool Shows_Opaque_Pixels(const QImage& big, const QImage& icon) {
+    const QImage want = icon.convertToFormat(QImage::Format_ARGB32);
+    for (int top = 0; top + want.height() <= big.height(); ++top)
+        for (int left = 0; left + want.width() <= big.width(); ++left) {
+            bool same = true;
+            for (int y = 0; same && y < want.height(); ++y)
+                for (int x = 0; same && x < want.width(); ++x)
+                    same = qAlpha(want.pixel(x, y)) < 255 ||
+                           big.pixel(left + x, top + y) == want.pixel(x, y);
+            if (same)
+                return true;
+        }
+    return false;
+}
+
+// The command bar's pictures are drawn from their SVG at 32 x 32 device pixels, not blown up
+// from 16 x 16: every pixel the picture covers wholly shows its colour exactly, so no edge that
+// lies on a whole pixel is smoothed into a grey.
+TEST_F(ScaledWindow, CommandBarPicturesAreDrawnSharp) {
+    auto* bar = udg->findChild<CommandBar*>("Toolbar2");
+    ASSERT_TRUE(bar);
+    const std::pair<int, const char*> enabled[] = {
+        {1, "new"},  {2, "open"}, {3, "save"}, {5, "copy"}, {8, "del"},
+        {10, "inv"}, {11, "sh"},  {12, "sv"},  {14, "txt"}, {15, "rem"}};
+    for (const auto& [index, name] : enabled) {
+        SCOPED_TRACE(name);
+        const QImage shown =
+            bar->Button(index)->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        ASSERT_EQ(shown.devicePixelRatio(), 2.0);
+        const QImage picture = Render_Icon(QString::fromLatin1(name), QSize(32, 32));
+        ASSERT_FALSE(picture.isNull());
+        EXPECT_TRUE(Shows_Opaque_Pixels(shown, picture)) << "the picture is smoothed or missing";
     }
 }
 

@@ -19,11 +19,10 @@ CellCursor::CellCursor(GridView& grid, const EditorActions& actions,
     on(EditorActions::kCursorRight, [this] { Move(1, 0); });
     on(EditorActions::kCursorUp, [this] { Move(0, -1); });
     on(EditorActions::kCursorDown, [this] { Move(0, 1); });
+    // The first Space draws too: the hidden cursor stands on the top-left cell, and shows.
     on(EditorActions::kToggleCell, [this] {
-        if (grid_.Cursor() < 0)
-            Move(0, 0); // shows where the next Space will draw
-        else
-            toggle_(grid_.Cursor());
+        Move(0, 0);
+        toggle_(grid_.Cursor());
     });
 }
 

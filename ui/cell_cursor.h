@@ -9,8 +9,9 @@ namespace tavrin {
 class EditorActions;
 class GridView;
 
-// The keyboard's cell cursor on the grid: hidden until the keyboard first asks for it, moved by
-// the arrow keys within the grid, and Space toggles the cell under it as a click would.
+// The keyboard's cell cursor on the grid: hidden on the top-left cell until the keyboard first
+// asks for it, moved by the arrow keys within the grid, and Space toggles the cell under it as a
+// click would.
 class CellCursor : public QObject {
 public:
     // toggle is Pixel_Click.

@@ -5,6 +5,7 @@
 #include "ui/twips.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QIcon>
 #include <QToolButton>
 
@@ -41,9 +42,9 @@ const Position kTable[CommandBar::kPositions] = {
 
 } // namespace
 
-CommandBar::CommandBar(const EditorActions& actions, QWidget* parent) : QWidget(parent) {
+CommandBar::CommandBar(const EditorActions& actions, QWidget* parent)
+    : QWidget(parent), image_list1_(Make_ImageList1()) {
     setObjectName(QStringLiteral("Toolbar2"));
-    const ImageList image_list1 = Make_ImageList1();
     const int w = Px(345), h = Px(330);
     const int top = (Px(420) - h) / 2;
     for (int index = 1; index <= kPositions; ++index) {
@@ -52,8 +53,7 @@ CommandBar::CommandBar(const EditorActions& actions, QWidget* parent) : QWidget(
             continue;
         QAction* action = actions.Action(*pos.action);
         auto* button = new QToolButton(this);
-        button->setIconSize(image_list1.Image_Size());
-        button->setIcon(QIcon(image_list1.Picture(QString::fromLatin1(pos.image_key))));
+        button->setIconSize(image_list1_.Image_Size());
         button->setToolTip(QString::fromUtf8(pos.tooltip));
         button->setFocusPolicy(Qt::NoFocus);
         button->setGeometry((index - 1) * w, top, w, h);
@@ -64,6 +64,24 @@ CommandBar::CommandBar(const EditorActions& actions, QWidget* parent) : QWidget(
         buttons_[static_cast<std::size_t>(index - 1)] = button;
         actions_[static_cast<std::size_t>(index - 1)] = action;
     }
+    Follow_Scale();
+}
+
+void CommandBar::Follow_Scale() {
+    const qreal ratio = devicePixelRatioF();
+    if (ratio == drawn_ratio_)
+        return;
+    for (int index = 1; index <= kPositions; ++index)
+        if (QToolButton* button = Button(index))
+            button->setIcon(Toolbar_Icon(image_list1_,
+                                         QString::fromLatin1(kTable[index - 1].image_key), ratio));
+    drawn_ratio_ = ratio;
+}
+
+bool CommandBar::event(QEvent* e) {
+    if (e->type() == QEvent::ScreenChangeInternal)
+        Follow_Scale();
+    return QWidget::event(e);
 }
 
 QToolButton* CommandBar::Button(int index) const {

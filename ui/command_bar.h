@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/image_list.h"
+
 #include <QWidget>
 
 #include <array>
@@ -28,7 +30,15 @@ public:
 signals:
     void buttonClicked(int index);
 
+protected:
+    bool event(QEvent* e) override;
+
 private:
+    // The pictures drawn for the screen's scale, again when the window moves to another scale.
+    void Follow_Scale();
+
+    ImageList image_list1_;
+    qreal drawn_ratio_ = 0; // the device pixel ratio the pictures were last drawn for
     std::array<QToolButton*, kPositions> buttons_{};
     std::array<QAction*, kPositions> actions_{};
 };

@@ -78,6 +78,15 @@ EditorActions::EditorActions(QWidget* window, Document& document) : QObject(wind
     redo_->setShortcuts(Keys(QKeySequence::Redo, {ctrl | Key::Key_Y, ctrl | shift | Key::Key_Z}));
     for (QAction* action : {undo_, redo_})
         action->setShortcutContext(Qt::WindowShortcut);
+    // The stack names the step in their text, which loses the keys each time.
+    connect(document.Undo_Stack(), &QUndoStack::undoTextChanged, undo_,
+            [this] { Show_All_Keys(undo_); });
+    connect(document.Undo_Stack(), &QUndoStack::redoTextChanged, redo_,
+            [this] { Show_All_Keys(redo_); });
+    for (QAction* action : actions_)
+        Show_All_Keys(action);
+    for (QAction* action : {undo_, redo_})
+        Show_All_Keys(action);
 
     window->addActions({undo_, redo_});
     for (QAction* action : actions_)

@@ -63,7 +63,7 @@ public:
     QAction* Undo() const { return undo_; }
     QAction* Redo() const { return redo_; }
 
-    // The context menu: every action, grouped, each with its shortcut. Further entries (other
+    // The context menu: every action, grouped, each with all its keys. Further entries (other
     // windows, other formats) are added to it by whoever provides them.
     QMenu* Context_Menu() const { return menu_; }
 

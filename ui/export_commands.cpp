@@ -36,9 +36,9 @@ Outcome ExportCommands::Export_As() {
     clsCDEx& dialog = files_.Dialog();
     // The one dialog object serves every command: the type chosen last is this dialog's alone.
     dialog.FilterIndex = last_filter_;
-    const bool chosen = Ask_For_File(dialog, true, QStringLiteral("Export UDG character map as..."),
-                                     Format_Filter())
-                            .has_value();
+    const bool chosen =
+        files_.Ask(true, QStringLiteral("Export UDG character map as..."), Format_Filter())
+            .has_value();
     dialog.FilterIndex = 0;
     if (!chosen)
         return Outcome::Ended_Early();
@@ -58,24 +58,27 @@ Outcome ExportCommands::Export_As() {
     ExportOptions options;
     options.template_path = Loader_Template_Path(app_dir_);
     options.template_read = kWindowRead;
-    if (Status status = Save_Export(info->format, document_.Map(), options,
-                                    To_Path(dialog.Filename), kWindowWrite);
+    const std::filesystem::path path = To_Path(dialog.Filename);
+    if (Status status = Save_Export(info->format, document_.Map(), options, path, kWindowWrite);
         !status)
         return Outcome::Failed(QStringLiteral("The character map was not exported."), status);
+    files_.Start_Folder().Note_File(path);
     return {};
 }
 
 Outcome ExportCommands::Import_Picture() {
-    clsCDEx& dialog = files_.Dialog();
-    if (!Ask_For_File(dialog, false, QStringLiteral("Import UDG character map picture..."),
-                      QStringLiteral("PNG pictures (*.png)|*.png")))
+    const std::optional<QString> chosen =
+        files_.Ask(false, QStringLiteral("Import UDG character map picture..."),
+                   QStringLiteral("PNG pictures (*.png)|*.png"));
+    if (!chosen)
         return Outcome::Ended_Early();
-    const std::filesystem::path path = To_Path(dialog.Filename);
+    const std::filesystem::path path = To_Path(*chosen);
 
     Bytes map(document_.Map().begin(), document_.Map().end());
     if (Map_Read read = Open_Map_Source(path, map, {.read = kWindowRead, .pictures_only = true});
         !read)
         return Outcome::Failed(QStringLiteral("The picture was not imported."), read.status);
+    files_.Start_Folder().Note_File(path);
     document_.Replace_Map(std::move(map), QStringLiteral("Import picture"));
     return {};
 }

@@ -90,8 +90,8 @@ std::filesystem::path To_Path(const QString& path) {
 }
 
 FileCommands::FileCommands(Document& document, const std::filesystem::path& app_dir)
-    : document_(document), app_dir_(app_dir), input_box_(Platform_Input_Box),
-      text_question_(Platform_Text_Question) {}
+    : document_(document), app_dir_(app_dir), start_folder_(app_dir),
+      input_box_(Platform_Input_Box), text_question_(Platform_Text_Question) {}
 
 FileCommands::~FileCommands() = default;
 
@@ -130,6 +130,13 @@ std::optional<QString> Ask_For_File(clsCDEx& dialog, bool save, const QString& t
     return dialog.Filename;
 }
 
+std::optional<QString> FileCommands::Ask(bool save, const QString& title, const QString& filter,
+                                         const QString& initial_name) {
+    clsCDEx& dialog = Dialog();
+    dialog.InitDir = start_folder_.Path();
+    return Ask_For_File(dialog, save, title, filter, initial_name);
+}
+
 Map_Read FileCommands::Open_Path(const std::filesystem::path& path) {
     // Read once: the question must be about the bytes that are then taken.
     Bytes bytes;
@@ -141,6 +148,7 @@ Map_Read FileCommands::Open_Path(const std::filesystem::path& path) {
         read = Read_Map_Source(bytes, path, map, {.allow_text = true});
     if (!read)
         return read;
+    start_folder_.Note_File(path);
     document_.Replace_Map(std::move(map), QStringLiteral("Open"), QStringLiteral("OPEN"));
     document_.Mark_Saved();
     return read;
@@ -151,10 +159,10 @@ Outcome FileCommands::Run(EditorActions::Id action) {
     if (!command)
         return Outcome::Ended_Early();
 
-    clsCDEx& dialog = Dialog();
-    if (!Ask_For_File(dialog, action != EditorActions::kOpen, QString::fromUtf8(command->title),
-                      QString::fromUtf8(command->filter), QString::fromUtf8(command->initial_name)))
+    if (!Ask(action != EditorActions::kOpen, QString::fromUtf8(command->title),
+             QString::fromUtf8(command->filter), QString::fromUtf8(command->initial_name)))
         return Outcome::Ended_Early();
+    clsCDEx& dialog = Dialog();
 
     dialog.Filename = With_Extension(dialog.Filename, command->extension);
     const QString chosen = dialog.Filename;
@@ -199,6 +207,7 @@ Outcome FileCommands::Run(EditorActions::Id action) {
     }
     if (!status)
         return Outcome::Failed(failure, status);
+    start_folder_.Note_File(path);
     return {};
 }
 

@@ -4,6 +4,7 @@
 #include "model/charmap.h"
 #include "ui/editor_actions.h"
 #include "ui/outcome.h"
+#include "ui/start_folder.h"
 
 #include <QString>
 
@@ -64,9 +65,17 @@ public:
     // The window's one dialog object, created at first use.
     clsCDEx& Dialog();
 
+    // Ask_For_File with that dialog, opened in the start folder.
+    std::optional<QString> Ask(bool save, const QString& title, const QString& filter,
+                               const QString& initial_name = {});
+
+    // Where the dialogs open; every file the window reads or writes is noted there.
+    StartFolder& Start_Folder() { return start_folder_; }
+
 private:
     Document& document_;
     const std::filesystem::path& app_dir_;
+    StartFolder start_folder_;
     std::unique_ptr<clsCDEx> dialog_;
     InputBox input_box_;
     Text_Question text_question_;

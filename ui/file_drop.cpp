@@ -3,6 +3,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
+#include <QTimer>
 #include <QUrl>
 #include <QWidget>
 
@@ -38,7 +39,7 @@ bool FileDrop::eventFilter(QObject* watched, QEvent* e) {
         const QString path = Dropped_File(drop->mimeData());
         if (!path.isEmpty()) {
             drop->acceptProposedAction();
-            open_(path);
+            QTimer::singleShot(0, this, [this, path] { open_(path); });
         }
         return true;
     }

@@ -10,6 +10,8 @@
 #include <QPaintEvent>
 #include <QPainter>
 
+#include <algorithm>
+
 namespace tavrin {
 
 PixelCell::PixelCell(int index, QWidget* parent) : QFrame(parent), colour_(kPaper) {
@@ -52,6 +54,8 @@ GridView::GridView(const Document& document, QWidget* parent)
     setObjectName(QStringLiteral("Picture1"));
     setFrameStyle(QFrame::Panel | QFrame::Sunken);
     setLineWidth(2);
+    // A click or Tab gives it the focus, so that the menu key knows where the user is.
+    setFocusPolicy(Qt::StrongFocus);
     // Cells are placed from the inner corner, inside the border, as in any container.
     const int inset = frameWidth();
     for (int k = 0; k < kGridCells; ++k) {
@@ -114,8 +118,12 @@ void GridView::mouseReleaseEvent(QMouseEvent* e) {
     stroke_->Release(e->button(), e->position());
 }
 
+// From the keyboard the menu opens at the cell cursor, which starts at the top-left cell.
 void GridView::contextMenuEvent(QContextMenuEvent* e) {
-    emit menuRequested(e->globalPos());
+    if (e->reason() == QContextMenuEvent::Mouse)
+        emit menuRequested(e->globalPos());
+    else
+        emit menuRequested(mapToGlobal(Cell(std::max(cursor_, 0))->geometry().center()));
 }
 
 } // namespace tavrin

@@ -58,6 +58,7 @@ signals:
     void strokeStarted(int index);
     void strokeEntered(int index);
     void strokeEnded();
+    // A right click, or the menu key (at the cell cursor).
     void menuRequested(QPoint global_position);
 
 protected:

@@ -48,6 +48,8 @@ Picker::Picker(const Document& document, QWidget* parent)
         connect(button, &QToolButton::clicked, this, [this, c] { emit buttonClicked(c + 1); });
         buttons_[static_cast<std::size_t>(c)] = button;
     }
+    // The buttons take no focus, the picker does: a click or Tab, for the menu key.
+    setFocusPolicy(Qt::StrongFocus);
     // The toolbar grows to hold its rows.
     resize(kPerRow * w, (kButtons / kPerRow) * h);
 
@@ -65,7 +67,13 @@ QToolButton* Picker::Button(int index) const {
     return buttons_[static_cast<std::size_t>(index - 1)];
 }
 
+// From the keyboard the menu opens at the current character's thumbnail.
 void Picker::contextMenuEvent(QContextMenuEvent* e) {
+    if (e->reason() != QContextMenuEvent::Mouse) {
+        const int index = document_.Current_Char() + 1;
+        emit menuRequested(index, mapToGlobal(Button(index)->geometry().center()));
+        return;
+    }
     const auto it = std::ranges::find_if(
         buttons_, [e](const QToolButton* b) { return b->geometry().contains(e->pos()); });
     const int index = it == buttons_.end() ? 0 : static_cast<int>(it - buttons_.begin()) + 1;

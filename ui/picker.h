@@ -35,7 +35,8 @@ public:
 
 signals:
     void buttonClicked(int index);
-    // A right click over button index (0 between buttons).
+    // A right click over button index (0 between buttons), or the menu key, over the current
+    // character's button.
     void menuRequested(int index, QPoint global_position);
 
 protected:

@@ -24,13 +24,27 @@ QRect Fit_Inside(const QRect& window, const QRect& area) {
     return fitted;
 }
 
-void Keep_On_Screen(QWidget& window) {
-    QScreen* screen = QGuiApplication::screenAt(window.geometry().center());
+QRect Available_Area(const QWidget& window) {
+    QScreen* screen = QGuiApplication::screenAt(window.frameGeometry().center());
     if (!screen)
         screen = window.screen();
-    if (!screen)
+    return screen ? screen->availableGeometry() : QRect();
+}
+
+void Keep_On_Screen(QWidget& window) {
+    const QRect area = Available_Area(window);
+    if (area.isEmpty())
         return;
-    window.setGeometry(Fit_Inside(window.geometry(), screen->availableGeometry()));
+    // Before it is shown the frame is not known yet: the window itself goes inside, where
+    // setGeometry puts it. Once shown, its position is its frame's.
+    if (!window.testAttribute(Qt::WA_WState_Created)) {
+        window.setGeometry(Fit_Inside(window.geometry(), area));
+        return;
+    }
+    const QRect frame = window.frameGeometry();
+    const QRect fitted = Fit_Inside(frame, area);
+    if (fitted.topLeft() != frame.topLeft())
+        window.move(fitted.topLeft());
 }
 
 } // namespace tavrin

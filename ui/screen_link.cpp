@@ -47,6 +47,7 @@ void ScreenLink::Set_Open(bool open) {
         window_->Context_Menu()->addSeparator();
         window_->Context_Menu()->addAction(action_);
         connect(window_.get(), &ScreenWindow::shownChanged, action_, &QAction::setChecked);
+        emit windowMade(window_.get());
         // Beside the editor window at first, where it fits on the screen.
         window_->adjustSize();
         const QRect main = main_window_.frameGeometry();

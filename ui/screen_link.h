@@ -34,6 +34,10 @@ public:
 
     void Set_Open(bool open);
 
+signals:
+    // The window was made, at its first opening; the editor lends it what it shares.
+    void windowMade(ScreenWindow* window);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 

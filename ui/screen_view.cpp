@@ -71,12 +71,12 @@ void ScreenView::Set_Zoom(int zoom) {
     update();
 }
 
-int ScreenView::Device_Scale() const {
-    return std::max(1, qRound(zoom_ * devicePixelRatioF()));
+int ScreenView::Device_Scale(int zoom) const {
+    return std::max(1, qRound(zoom * devicePixelRatioF()));
 }
 
-QSize ScreenView::sizeHint() const {
-    const qreal per_pixel = Device_Scale() / devicePixelRatioF();
+QSize ScreenView::Size_At(int zoom) const {
+    const qreal per_pixel = Device_Scale(zoom) / devicePixelRatioF();
     return QSize(static_cast<int>(std::ceil((kScreenWidth + 2 * kBorder) * per_pixel)),
                  static_cast<int>(std::ceil((kScreenHeight + 2 * kBorder) * per_pixel)));
 }

@@ -37,7 +37,9 @@ public:
     QRect Cell_Rect(int cell) const;
     int Cell_At(QPointF p) const;
 
-    QSize sizeHint() const override;
+    // The picture's size, its paper included, at a zoom from kMinZoom to kMaxZoom.
+    QSize Size_At(int zoom) const;
+    QSize sizeHint() const override { return Size_At(zoom_); }
     QSize minimumSizeHint() const override { return sizeHint(); }
 
 signals:
@@ -61,7 +63,8 @@ protected:
 private:
     // Device pixels a ZX81 pixel: a whole number at every zoom and screen scale, so that every
     // pixel of the picture is the same square of device pixels.
-    int Device_Scale() const;
+    int Device_Scale(int zoom) const;
+    int Device_Scale() const { return Device_Scale(zoom_); }
 
     void Render_All();
     void Char_Changed(int c);

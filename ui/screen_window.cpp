@@ -8,7 +8,10 @@
 #include "ui/file_commands.h"
 #include "ui/icons.h"
 #include "ui/keys.h"
+#include "ui/menu_keys.h"
+#include "ui/screen_fit.h"
 #include "ui/screen_view.h"
+#include "ui/start_folder.h"
 
 #include <QAction>
 #include <QBuffer>
@@ -22,6 +25,8 @@
 #include <QPainter>
 #include <QStandardPaths>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace tavrin {
 namespace {
@@ -66,7 +71,8 @@ ScreenWindow::ScreenWindow(const Document& document, ScreenText& text,
     if (!Read_Original(app_dir, original_))
         original_.clear();
     const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
-    if (!pictures.isEmpty() && QDir(pictures).exists())
+    has_pictures_folder_ = !pictures.isEmpty() && QDir(pictures).exists();
+    if (has_pictures_folder_)
         dialog_->InitDir = pictures;
 
     view_ = new ScreenView(document_, text_, this);
@@ -86,11 +92,13 @@ ScreenWindow::ScreenWindow(const Document& document, ScreenText& text,
     status->addWidget(set_status_);
     layout->addLayout(status);
     setFocusProxy(view_);
+    Add_Menu_Keys(*this, *view_);
 
     const auto make = [this](const char* label, QList<QKeySequence> keys) {
         auto* action = new QAction(QString::fromUtf8(label), this);
         action->setShortcuts(keys);
         action->setShortcutContext(Qt::WindowShortcut);
+        Show_All_Keys(action);
         addAction(action);
         return action;
     };
@@ -131,7 +139,6 @@ ScreenWindow::ScreenWindow(const Document& document, ScreenText& text,
     connect(&document_, &Document::mapReplaced, this, count);
     connect(view_, &ScreenView::menuRequested, this, [this](QPoint at) { menu_->popup(at); });
     Set_Zoom(view_->Zoom());
-    Show_Status();
 }
 
 ScreenWindow::~ScreenWindow() = default;
@@ -146,6 +153,8 @@ void ScreenWindow::Copy_Picture() {
 
 void ScreenWindow::Save_Picture() {
     clsCDEx& dialog = *dialog_;
+    if (!saved_once_ && !has_pictures_folder_ && start_folder_)
+        dialog.InitDir = start_folder_->Path();
     const std::optional<QString> named =
         Ask_For_File(dialog, true, QStringLiteral("Save picture…"),
                      QStringLiteral("PNG pictures (*.png)|*.png"), QString::fromUtf8(kInitialName));
@@ -153,6 +162,7 @@ void ScreenWindow::Save_Picture() {
         return;
     const QString chosen = With_Extension(*named, ".png");
     dialog.InitDir = QFileInfo(chosen).absolutePath(); // the next picture goes there first
+    saved_once_ = true;
 
     // Black and white only: a 1-bit PNG holds it exactly and stays small.
     QByteArray png;
@@ -170,13 +180,33 @@ void ScreenWindow::Save_Picture() {
     if (!status)
         message_sink_(QStringLiteral("The picture was not saved.\n\n") +
                       QString::fromStdString(status.error()));
+    else if (start_folder_)
+        start_folder_->Note_File(To_Path(chosen));
 }
 
 void ScreenWindow::Set_Zoom(int zoom) {
-    view_->Set_Zoom(zoom);
+    layout()->activate(); // the sizes the limit is measured from
+    const int largest = Largest_Fitting_Zoom();
+    zoom_limit_ = largest < ScreenView::kMaxZoom ? largest : 0;
+    view_->Set_Zoom(std::min(zoom, largest));
     layout()->activate();
-    zoom_in_->setEnabled(view_->Zoom() < ScreenView::kMaxZoom);
+    if (isVisible())
+        Keep_On_Screen(*this);
+    zoom_in_->setEnabled(view_->Zoom() < largest);
     zoom_out_->setEnabled(view_->Zoom() > ScreenView::kMinZoom);
+    Show_Status();
+}
+
+int ScreenWindow::Largest_Fitting_Zoom() const {
+    const QSize area = Available_Area(*this).size();
+    // What the window adds to the picture: the status lines, the window manager's frame.
+    const QSize around = frameGeometry().size() - view_->size();
+    for (int zoom = ScreenView::kMaxZoom; zoom > ScreenView::kMinZoom; --zoom) {
+        const QSize frame = view_->Size_At(zoom) + around;
+        if (frame.width() <= area.width() && frame.height() <= area.height())
+            return zoom;
+    }
+    return ScreenView::kMinZoom;
 }
 
 void ScreenWindow::Show_Status() {
@@ -189,8 +219,13 @@ void ScreenWindow::Show_Status() {
                               .arg(code)
                               .arg(Glyph_Of(code)));
 
-    const QString typing = text_.Inverse_Typing() ? QStringLiteral("Typing inverse (Tab: plain)")
-                                                  : QStringLiteral("Typing plain (Tab: inverse)");
+    QString typing = text_.Inverse_Typing() ? QStringLiteral("Typing inverse (Tab: plain)")
+                                            : QStringLiteral("Typing plain (Tab: inverse)");
+    if (zoom_limit_ != 0 && view_->Zoom() == zoom_limit_)
+        typing = QStringLiteral("Zoom %1×: %2× would not fit on the screen   ")
+                     .arg(zoom_limit_)
+                     .arg(zoom_limit_ + 1) +
+                 typing;
     QString changed;
     if (original_.empty()) {
         changed = QStringLiteral("the ZX81's own set could not be read");
@@ -205,7 +240,9 @@ void ScreenWindow::Show_Status() {
 
 void ScreenWindow::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
-    Show_Status(); // the map may have changed while hidden
+    // The zoom measured again on the screen it is shown on, and the status shown again: the map
+    // may have changed while the window was hidden.
+    Set_Zoom(view_->Zoom());
     if (!e->spontaneous())
         emit shownChanged(true);
 }

@@ -17,6 +17,7 @@ namespace tavrin {
 class Document;
 class ScreenText;
 class ScreenView;
+class StartFolder;
 class clsCDEx;
 
 inline constexpr char kScreenWindowTitle[] = "ZX81 screen";
@@ -42,7 +43,9 @@ public:
     QAction* Zoom_Out_Action() const { return zoom_out_; }
     QAction* Inverse_Typing_Action() const { return inverse_typing_; }
 
-    // The picture's zoom, 1 to 4; the window takes the picture's new size at once.
+    // The picture's zoom, 1 to 4, and never so large that the window would not fit in the
+    // available area of its screen: the zoom stops there and the status line says so. The window
+    // takes the picture's new size at once, and moves to stay inside the screen.
     void Set_Zoom(int zoom);
 
     // The picture at the current zoom, as Copy and Save give it.
@@ -58,6 +61,10 @@ public:
     // Every message goes through here; a warning box by default.
     void Set_Message_Sink(Message_Sink sink) { message_sink_ = std::move(sink); }
 
+    // The editor's start folder: the save dialog opens there when there is no pictures folder,
+    // and a saved picture is noted in it. Optional; start must outlive this window.
+    void Set_Start_Folder(StartFolder* start) { start_folder_ = start; }
+
 signals:
     // The window was shown or closed (not minimised).
     void shownChanged(bool shown);
@@ -68,6 +75,8 @@ protected:
     void contextMenuEvent(QContextMenuEvent* e) override;
 
 private:
+    // The largest zoom at which the window's frame fits in the available area (at least 1).
+    int Largest_Fitting_Zoom() const;
     void Show_Status();
 
     const Document& document_;
@@ -75,6 +84,10 @@ private:
     Bytes original_; // the ZX81's own set, for the count of changed characters; empty if unread
     std::unique_ptr<clsCDEx> dialog_;
     Message_Sink message_sink_;
+    StartFolder* start_folder_ = nullptr;
+    bool has_pictures_folder_ = false; // the dialog opens there first
+    bool saved_once_ = false;          // then where the last picture went
+    int zoom_limit_ = 0;               // the largest zoom the screen holds when below 4; else 0
 
     ScreenView* view_;
     QLabel* cell_status_;

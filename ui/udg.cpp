@@ -9,12 +9,14 @@
 #include "ui/fonts.h"
 #include "ui/grid_view.h"
 #include "ui/icons.h"
+#include "ui/menu_keys.h"
 #include "ui/picker.h"
 #include "ui/preview.h"
 #include "ui/recovery.h"
 #include "ui/row_captions.h"
 #include "ui/screen_fit.h"
 #include "ui/screen_link.h"
+#include "ui/screen_window.h"
 #include "ui/shape.h"
 #include "ui/twips.h"
 
@@ -95,7 +97,8 @@ UDG::UDG(Bytes map, QWidget* parent)
     picker_->move(Px(30), Px(3885));
 
     cell_cursor_ = new CellCursor(*grid_, *actions_, [this](int k) { Pixel_Click(k); });
-    new FileDrop(*this, [this](const QString& path) { Open_File(path); });
+    Add_Menu_Keys(*this, *grid_);
+    Take_Drops(*this);
     Wire_Views();
     Wire_Actions();
     close_guard_.Add_Part(
@@ -111,6 +114,10 @@ UDG::UDG(Bytes map, QWidget* parent)
         actions_->Action(EditorActions::kImportPicture), [this](const Outcome& o) { Report(o); });
     screen_link_ =
         std::make_unique<ScreenLink>(*this, document_, app_dir_, actions_->Context_Menu());
+    connect(screen_link_.get(), &ScreenLink::windowMade, this, [this](ScreenWindow* window) {
+        Take_Drops(*window);
+        window->Set_Start_Folder(&file_commands_.Start_Folder());
+    });
     Form_Load();
 }
 
@@ -253,6 +260,11 @@ void UDG::Toolbar2_ButtonClick(int index) {
 void UDG::Report(const Outcome& outcome) {
     if (!outcome.error.isEmpty())
         message_sink_(outcome.error);
+}
+
+// A file dropped on window opens as OPEN opens it, whichever of the editor's windows it is.
+void UDG::Take_Drops(QWidget& window) {
+    new FileDrop(window, [this](const QString& path) { Open_File(path); });
 }
 
 bool UDG::Open_File(const QString& path) {

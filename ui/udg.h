@@ -79,7 +79,8 @@ public:
     FontImportCommand& Font_Import() { return *font_import_; }
 
     // Opens path as OPEN opens the file it is given (a map or a PNG picture), as one undoable
-    // step; a failure is reported through the message sink. For a dropped file.
+    // step; a failure is reported through the message sink. For a file dropped on the editor
+    // window or the ZX81 screen window.
     bool Open_File(const QString& path);
     // The same for the file named on the command line, without a message: the window starts on
     // that map, which is the saved state with no step before it. A text file the user declines
@@ -101,6 +102,7 @@ protected:
 
 private:
     void Form_Load();
+    void Take_Drops(QWidget& window);
     void Wire_Actions();
     void Wire_Views();
     void Report(const Outcome& outcome);
