@@ -76,6 +76,7 @@ protected:
         QApplication::sendEvent(udg.get(), &enter);
         QDropEvent dropped(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, {});
         QApplication::sendEvent(udg.get(), &dropped);
+        QCoreApplication::processEvents(); // the file is read once the drop has returned
     }
 
     fs::path Recovery_Folder() const { return dir / "state" / "tavrin-factory"; }
