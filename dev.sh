@@ -14,6 +14,7 @@ packages=(
   libfreetype-dev zlib1g-dev console-setup-linux xfonts-utils
   fonts-dejavu-core fonts-liberation
   desktop-file-utils appstream man-db dpkg-dev mandoc lintian
+  xvfb xdotool
 )
 
 install_missing() {

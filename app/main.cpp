@@ -1,5 +1,6 @@
 // tavrin-factory: the editor.
 #include "model/charmap.h"
+#include "model/recovery_files.h"
 #include "ui/udg.h"
 
 #include <QApplication>
@@ -137,6 +138,7 @@ int main(int argc, char* argv[]) {
     }
 
     tavrin::UDG udg(std::move(map));
+    udg.Enable_Recovery(tavrin::Recovery_Dir());
     QuitAfterFirstPaint quitter;
     if (line->quit_after_first_paint)
         udg.installEventFilter(&quitter);
@@ -147,6 +149,8 @@ int main(int argc, char* argv[]) {
         if (tavrin::Status status = udg.Open_At_Start(*line->file); !status)
             Tell(QMessageBox::Warning, status, &udg);
     }
+    // Once the window stands: the work of a run that crashed or was killed.
+    QTimer::singleShot(0, &udg, [&udg] { udg.Offer_Recovered(); });
 
     return QCoreApplication::exec();
 }

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
+#include <utility>
 #include <vector>
 
 namespace tavrin {
@@ -49,6 +51,21 @@ std::span<const FormatInfo> Export_Formats() {
 const FormatInfo* Find_Format(std::string_view name) {
     const auto found = std::ranges::find(kFormats, name, &FormatInfo::name);
     return found == kFormats.end() ? nullptr : &*found;
+}
+
+const FormatInfo* Format_Of_File_Name(const std::filesystem::path& name) {
+    constexpr std::pair<std::string_view, ExportFormat> kExtensions[] = {
+        {".asm", ExportFormat::Asm}, {".s", ExportFormat::Asm},   {".z80", ExportFormat::Asm},
+        {".c", ExportFormat::C},     {".h", ExportFormat::C},     {".png", ExportFormat::Png},
+        {".bin", ExportFormat::Bin}, {".wav", ExportFormat::Wav},
+    };
+    std::string extension = name.extension().string();
+    std::ranges::transform(extension, extension.begin(),
+                           [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    for (const auto& [known, format] : kExtensions)
+        if (extension == known)
+            return &*std::ranges::find(kFormats, format, &FormatInfo::format);
+    return nullptr;
 }
 
 Status Bin_Bytes(std::span<const std::uint8_t> map, Bytes& out) {

@@ -32,6 +32,9 @@ struct FormatInfo {
 std::span<const FormatInfo> Export_Formats();
 // nullptr for a name that is no format's.
 const FormatInfo* Find_Format(std::string_view name);
+// The format a file's extension names, in any case: .asm, .s and .z80 (assembler), .c and .h,
+// .png, .bin, .wav; nullptr for any other name.
+const FormatInfo* Format_Of_File_Name(const std::filesystem::path& name);
 
 struct ExportOptions {
     std::string label{kDefaultLabel};

@@ -248,7 +248,7 @@ TEST_F(EditingTest, SaveAndOpenMarkTheMapSaved) {
     Click_Cell(3);
     EXPECT_TRUE(doc.Is_Modified());
     Click_Cell(3);
-    EXPECT_FALSE(doc.Is_Modified()) << "the same bytes as saved are no unsaved work";
+    EXPECT_TRUE(doc.Is_Modified()) << "two steps from the saved state, whatever the bytes";
 
     Click_Cell(3);
     choice = dir / "set.chr";
@@ -751,7 +751,7 @@ TEST_F(EditingTest, ClosingWithUnsavedWorkAsksFirst) {
         SCOPED_TRACE(t.name);
         Open_Window();
         int asked = 0;
-        udg->Set_Close_Question([&] {
+        udg->Set_Close_Question([&](const Close_Question&) {
             ++asked;
             return t.answer.value_or(UDG::Close_Answer::kCancel);
         });

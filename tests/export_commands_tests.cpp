@@ -19,6 +19,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+
 #include <memory>
 #include <optional>
 
@@ -34,7 +40,7 @@ protected:
         Make_Window();
         udg->File_Commands().Dialog().Set_Chooser(
             [this](const clsCDEx& dialog, bool save) -> std::optional<clsCDEx::Choice> {
-                shown.push_back({dialog.DialogTitle, dialog.Filter, save});
+                shown.push_back({dialog.DialogTitle, dialog.Filter, save, dialog.FilterIndex});
                 if (!choice)
                     return std::nullopt;
                 return clsCDEx::Choice(QString::fromStdString(choice->string()), filter);
@@ -61,6 +67,7 @@ protected:
     struct Shown {
         QString title, filter;
         bool save;
+        int opening_filter; // the file type the dialog opens on, from 1; 0: the first
     };
     std::vector<Shown> shown;
     std::optional<fs::path> choice;
@@ -91,11 +98,12 @@ TEST_F(ExportCommandsTest, ExportAsWritesTheFormatOfTheChosenType) {
     EXPECT_EQ(shown.back().filter.count('|'), 2 * static_cast<int>(formats.size()) - 1);
     EXPECT_TRUE(shown.back().filter.startsWith("Assembler source (*.asm)|*.asm|"));
 
-    // A name with a dot is taken as it is, whatever its extension: the type decides.
+    // A name with a dot is taken as it is; an extension that is no format's leaves the choice to
+    // the type (a typed format's extension decides: ExportAsWritesTheFormatTheNameSays).
     filter = 3; // PNG
-    choice = dir / "looks.asm";
+    choice = dir / "looks.asm.txt";
     Trigger(EditorActions::kExportAs);
-    EXPECT_TRUE(Is_Png(test::Read_Bytes(dir / "looks.asm")));
+    EXPECT_TRUE(Is_Png(test::Read_Bytes(dir / "looks.asm.txt")));
 
     // Cancel writes nothing; a failure is told and changes nothing either.
     const auto files = std::distance(fs::directory_iterator(dir.path()), {});
@@ -108,6 +116,70 @@ TEST_F(ExportCommandsTest, ExportAsWritesTheFormatOfTheChosenType) {
     EXPECT_TRUE(messages[0].contains("x.c")) << messages[0].toStdString();
     EXPECT_EQ(Map(), original);
     EXPECT_EQ(Stack()->count(), 0) << "an export changes no byte of the map";
+}
+
+// The name typed says the format when its extension is one of the formats', whatever the type
+// selected; the next dialog opens on the format used.
+TEST_F(ExportCommandsTest, ExportAsWritesTheFormatTheNameSays) {
+    const struct {
+        const char* typed;
+        int selected; // 1 asm, 2 c, 3 png, 4 bin, 5 wav
+        ExportFormat written;
+        const char* file; // as written
+    } table[] = {
+        {"set.png", 1, ExportFormat::Png, "set.png"},
+        {"SET.ASM", 3, ExportFormat::Asm, "SET.ASM"},
+        {"set.s", 2, ExportFormat::Asm, "set.s"},
+        {"set.Z80", 4, ExportFormat::Asm, "set.Z80"},
+        {"set.h", 1, ExportFormat::C, "set.h"},
+        {"set.C", 5, ExportFormat::C, "set.C"},
+        {"set.bin", 2, ExportFormat::Bin, "set.bin"},
+        {"set.Wav", 1, ExportFormat::Wav, "set.Wav"},
+        {"set.txt", 2, ExportFormat::C, "set.txt"},
+        {"set", 4, ExportFormat::Bin, "set.bin"},
+        {"my.fonts", 3, ExportFormat::Png, "my.fonts"},
+    };
+    const auto formats = Export_Formats();
+    for (const auto& t : table) {
+        SCOPED_TRACE(t.typed);
+        filter = t.selected;
+        choice = dir / t.typed;
+        Trigger(EditorActions::kExportAs);
+        ASSERT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+        ExportOptions options;
+        options.template_path = Loader_Template_Path(app_dir);
+        Bytes expected;
+        ASSERT_TRUE(Export_Bytes(t.written, Map(), options, dir / t.file, expected).ok());
+        EXPECT_EQ(test::Read_Bytes(dir / t.file), expected);
+        fs::remove(dir / t.file);
+
+        // The next export offers that format first; other dialogs keep their own first type.
+        choice.reset();
+        Trigger(EditorActions::kExportAs);
+        const auto used = std::ranges::find(formats, t.written, &FormatInfo::format);
+        EXPECT_EQ(shown.back().opening_filter, used - formats.begin() + 1);
+        Trigger(EditorActions::kImportPicture);
+        EXPECT_EQ(shown.back().opening_filter, 0);
+    }
+}
+
+// A FIFO whose reader never reads: Export as… gives up after a stall and says so, instead of
+// freezing the window; the map is untouched.
+TEST_F(ExportCommandsTest, ExportAsToAStalledFifoGivesUpWithAMessage) {
+    const fs::path fifo = dir / "stalled.wav";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK); // there, and never reading
+    ASSERT_GE(reader, 0);
+    filter = 5;
+    choice = fifo;
+    Trigger(EditorActions::kExportAs); // a recording is megabytes, far more than a pipe holds
+    close(reader);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].contains(QString::fromStdString(fifo.string())))
+        << messages[0].toStdString();
+    EXPECT_TRUE(messages[0].contains("nothing more was taken")) << messages[0].toStdString();
+    EXPECT_EQ(fs::symlink_status(fifo).type(), fs::file_type::fifo);
+    EXPECT_EQ(Map(), original);
 }
 
 // A picture of the set, at any scale, comes back as the map; undo takes it back.

@@ -52,6 +52,20 @@ TEST(ExportFormats, EachFormatIsFoundByItsNameAndNamesItsExtensionInItsFilter) {
         EXPECT_EQ(Find_Format(unknown), nullptr) << unknown;
 }
 
+// A file name's extension, in any case, names a format; the folder's dots and other names none.
+TEST(ExportFormats, AFileNameSaysItsFormatByItsExtension) {
+    const std::pair<const char*, const char*> table[] = {
+        {"set.asm", "asm"},    {"SET.S", "asm"}, {"a/b.z80", "asm"},    {"set.c", "c"},
+        {"set.H", "c"},        {"x.PNG", "png"}, {"x.bin", "bin"},      {"x.wav", "wav"},
+        {"x.txt", nullptr},    {"x", nullptr},   {"my.png/x", nullptr}, {".asm", nullptr},
+        {"x.png.gz", nullptr}, {"x.", nullptr},
+    };
+    for (const auto& [name, format] : table) {
+        const FormatInfo* found = Format_Of_File_Name(name);
+        EXPECT_EQ(found, format ? Find_Format(format) : nullptr) << name;
+    }
+}
+
 // Which options a format takes, as the table says, is what the export does: an option a format
 // does not take never changes its bytes, even when it would be refused.
 TEST(ExportFormats, AFormatUsesExactlyTheOptionsItTakes) {

@@ -233,7 +233,7 @@ TEST_F(ScreenWindowTest, ClosingTheEditorWindowClosesIt) {
     QTest::mouseClick(udg->findChild<QWidget*>("Pixel(0)"), Qt::LeftButton);
     int asked = 0;
     UDG::Close_Answer answer = UDG::Close_Answer::kCancel;
-    udg->Set_Close_Question([&] {
+    udg->Set_Close_Question([&](const Close_Question&) {
         ++asked;
         return answer;
     });

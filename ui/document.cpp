@@ -40,15 +40,37 @@ void Document::Set_Char(int c, const CharRows& rows, const QString& text, int st
     undo_stack_.push(new CharCommand(*this, c, before, rows, stroke, text));
 }
 
-void Document::Replace_Map(Bytes map, const QString& text) {
+void Document::Replace_Map(Bytes map, const QString& text, const QString& command) {
     if (map == state_.CharMap)
         return;
-    undo_stack_.push(new MapCommand(*this, state_.CharMap, std::move(map), state_.CurChar, text));
+    auto* step = new MapCommand(*this, state_.CharMap, std::move(map), state_.CurChar, text);
+    step->command_ = command.isEmpty() ? text : command;
+    step->replaces_unsaved_ = !undo_stack_.isClean();
+    undo_stack_.push(step);
 }
 
 void Document::Mark_Saved() {
     saved_map_ = state_.CharMap;
     undo_stack_.setClean();
+    // The map saved now is the drawing that a later step replaced: that step loses its mark.
+    // The stack lends its commands read-only; the mark is the document's own bookkeeping.
+    if (const auto* next =
+            dynamic_cast<const MapCommand*>(undo_stack_.command(undo_stack_.index())))
+        const_cast<MapCommand*>(next)->replaces_unsaved_ = false;
+    emit saved();
+}
+
+std::optional<Document::Replaced_Work> Document::Unsaved_Replaced_Work() const {
+    const int shown = undo_stack_.index();
+    for (int i = undo_stack_.count() - 1; i >= 0; --i) {
+        // The step at the index replaced the map shown: that drawing is in the window.
+        if (i == shown)
+            continue;
+        const auto* step = dynamic_cast<const MapCommand*>(undo_stack_.command(i));
+        if (step && step->replaces_unsaved_)
+            return Replaced_Work{step->command_, i < shown, step->before_};
+    }
+    return std::nullopt;
 }
 
 void Document::Apply_Char(int c, const CharRows& rows) {

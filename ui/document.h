@@ -7,6 +7,7 @@
 #include <QUndoStack>
 
 #include <functional>
+#include <optional>
 
 namespace tavrin {
 
@@ -17,6 +18,13 @@ class MapCommand;
 // undo stack, whose clean index is the saved map. Everything is read through const access; the
 // map changes only through the undo commands pushed here, and every view, in the editor window
 // or another, learns of each change from the signals.
+//
+// Unsaved work is a place in the history, never a comparison of bytes: the map is saved only at
+// the stack's clean index, so that a drawing undone by hand, or thrown away by NEW, still counts.
+// A step that replaces the whole map (NEW, OPEN, a drop, an imported picture) while the map is
+// not clean is marked: the drawing it replaced was never saved, and only Undo can bring it back.
+// The mark goes when that drawing is saved (the user undid back to it and saved it); until then
+// closing the window asks, even when the map in the window is saved.
 class Document : public QObject {
     Q_OBJECT
 public:
@@ -42,15 +50,26 @@ public:
     void Set_Char(int c, const CharRows& rows, const QString& text, int stroke = 0);
     int New_Stroke() { return ++last_stroke_; }
 
-    // The whole map, its length included, becomes map as one step named text (NEW, OPEN).
-    void Replace_Map(Bytes map, const QString& text);
+    // The whole map, its length included, becomes map as one step named text (NEW, OPEN);
+    // command names it where the user is told what it replaced ("OPEN"), empty: text.
+    void Replace_Map(Bytes map, const QString& text, const QString& command = {});
 
     // The map as last saved or opened, or as at start-up.
     const Bytes& Saved_Map() const { return saved_map_; }
+    // The map as it is now is saved (SAVE, OPEN): the history's clean index moves here.
     void Mark_Saved();
-    // Unsaved work: the bytes differ from the saved map (the stack's clean state is told apart
-    // by cleanChanged).
-    bool Is_Modified() const { return state_.CharMap != saved_map_; }
+    // The map differs from the saved state by at least one step of the history (cleanChanged
+    // tells when this changes).
+    bool Is_Modified() const { return !undo_stack_.isClean(); }
+
+    // Work that the history holds but the window does not show: the latest drawing that a
+    // whole-map step replaced before it was ever saved. It can still be brought back.
+    struct Replaced_Work {
+        QString command; // what replaced it: "OPEN"
+        bool by_undo;    // Undo brings it back; else Redo (it lies ahead of the map shown)
+        Bytes map;
+    };
+    std::optional<Replaced_Work> Unsaved_Replaced_Work() const;
 
 signals:
     // The 8 bytes of character c changed.
@@ -63,6 +82,8 @@ signals:
     void pasteAvailableChanged(bool available);
     // The undo stack reached or left the step that was last saved.
     void cleanChanged(bool clean);
+    // The map was saved as it is now (also when it already was, and cleanChanged stays silent).
+    void saved();
 
 private:
     // The only writers of the map: the commands, as they are pushed, undone and redone.

@@ -9,7 +9,7 @@ Status EditCommands::New_Map() {
     Bytes original;
     if (Status status = Read_Original(app_dir_, original); !status)
         return status;
-    document_.Replace_Map(std::move(original), QStringLiteral("New"));
+    document_.Replace_Map(std::move(original), QStringLiteral("New"), QStringLiteral("NEW"));
     return Status::Ok();
 }
 

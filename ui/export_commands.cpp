@@ -6,6 +6,7 @@
 #include "model/charmap.h"
 #include "ui/document.h"
 
+#include <QFileInfo>
 #include <QStringList>
 
 #include <string>
@@ -32,21 +33,33 @@ ExportCommands::ExportCommands(Document& document, FileCommands& files,
     : document_(document), files_(files), app_dir_(app_dir) {}
 
 Outcome ExportCommands::Export_As() {
-    if (!files_.Ask(true, QStringLiteral("Export UDG character map as..."), Format_Filter()))
-        return Outcome::Ended_Early();
     clsCDEx& dialog = files_.Dialog();
+    // The one dialog object serves every command: the type chosen last is this dialog's alone.
+    dialog.FilterIndex = last_filter_;
+    const bool chosen =
+        files_.Ask(true, QStringLiteral("Export UDG character map as..."), Format_Filter())
+            .has_value();
+    dialog.FilterIndex = 0;
+    if (!chosen)
+        return Outcome::Ended_Early();
+
+    // A name typed with a format's extension says the format; otherwise the type selected does.
     const auto formats = Export_Formats();
-    const int chosen = dialog.Chosen_Filter();
-    const FormatInfo& info = formats[chosen >= 1 && chosen <= static_cast<int>(formats.size())
-                                         ? static_cast<std::size_t>(chosen - 1)
-                                         : 0];
-    dialog.Filename = With_Extension(dialog.Filename, std::string(info.extension).c_str());
+    const FormatInfo* info = Format_Of_File_Name(To_Path(QFileInfo(dialog.Filename).fileName()));
+    if (!info) {
+        const int selected = dialog.Chosen_Filter();
+        info = &formats[selected >= 1 && selected <= static_cast<int>(formats.size())
+                            ? static_cast<std::size_t>(selected - 1)
+                            : 0];
+    }
+    last_filter_ = static_cast<int>(info - formats.data()) + 1;
+    dialog.Filename = With_Extension(dialog.Filename, std::string(info->extension).c_str());
 
     ExportOptions options;
     options.template_path = Loader_Template_Path(app_dir_);
     options.template_read = kWindowRead;
     const std::filesystem::path path = To_Path(dialog.Filename);
-    if (Status status = Save_Export(info.format, document_.Map(), options, path, kWindowWrite);
+    if (Status status = Save_Export(info->format, document_.Map(), options, path, kWindowWrite);
         !status)
         return Outcome::Failed(QStringLiteral("The character map was not exported."), status);
     files_.Start_Folder().Note_File(path);

@@ -14,8 +14,10 @@ public:
     // loader template is read from the data folder of app_dir, which must outlive this object.
     ExportCommands(Document& document, FileCommands& files, const std::filesystem::path& app_dir);
 
-    // One save dialog whose file types are the formats: the type chosen decides the format, and
-    // its extension is added to a file name without a "." as SAVE adds ".Chr".
+    // One save dialog whose file types are the formats, opening on the format used last in this
+    // run. A name typed with one of the formats' extensions (any case) is written in that format;
+    // otherwise the type chosen decides, and its extension is added to a file name without a "."
+    // as SAVE adds ".Chr".
     Outcome Export_As();
 
     // A PNG picture laid out as the png format makes it, at any scale, replaces the map as one
@@ -26,6 +28,7 @@ private:
     Document& document_;
     FileCommands& files_;
     const std::filesystem::path& app_dir_;
+    int last_filter_ = 0; // the file type of the last export, from 1; 0: the first
 };
 
 } // namespace tavrin

@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QLineEdit>
+#include <QMessageBox>
 
 #include <filesystem>
 
@@ -64,6 +65,17 @@ std::optional<QString> Platform_Input_Box(const QString& prompt, const QString& 
     return answer;
 }
 
+bool Platform_Text_Question(const QString& path) {
+    QWidget* window = QApplication::activeWindow();
+    QMessageBox box(QMessageBox::Question, window ? window->windowTitle() : QString(),
+                    QStringLiteral("This looks like a text file, not a character map. Open it as "
+                                   "raw bytes anyway?"),
+                    QMessageBox::Yes | QMessageBox::No, window);
+    box.setInformativeText(path);
+    box.setDefaultButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+}
+
 } // namespace
 
 // Only the file name counts: a "." in a folder name ("my.fonts/set") is no extension.
@@ -79,12 +91,16 @@ std::filesystem::path To_Path(const QString& path) {
 
 FileCommands::FileCommands(Document& document, const std::filesystem::path& app_dir)
     : document_(document), app_dir_(app_dir), start_folder_(app_dir),
-      input_box_(Platform_Input_Box) {}
+      input_box_(Platform_Input_Box), text_question_(Platform_Text_Question) {}
 
 FileCommands::~FileCommands() = default;
 
 void FileCommands::Set_Input_Box(InputBox box) {
     input_box_ = box ? std::move(box) : InputBox(Platform_Input_Box);
+}
+
+void FileCommands::Set_Text_Question(Text_Question question) {
+    text_question_ = question ? std::move(question) : Text_Question(Platform_Text_Question);
 }
 
 clsCDEx& FileCommands::Dialog() {
@@ -121,14 +137,21 @@ std::optional<QString> FileCommands::Ask(bool save, const QString& title, const 
     return Ask_For_File(dialog, save, title, filter, initial_name);
 }
 
-Status FileCommands::Open_Path(const std::filesystem::path& path) {
+Map_Read FileCommands::Open_Path(const std::filesystem::path& path) {
+    // Read once: the question must be about the bytes that are then taken.
+    Bytes bytes;
+    if (Status status = Read_File(path, bytes, kMaxMapSourceBytes + 1, kWindowRead); !status)
+        return {Map_Read_Kind::Failed, std::move(status)};
     Bytes map = document_.Map();
-    if (Map_Read read = Open_Map_Source(path, map, {.read = kWindowRead}); !read)
-        return read.status;
+    Map_Read read = Read_Map_Source(bytes, path, map);
+    if (read.kind == Map_Read_Kind::Text && text_question_(QFile::decodeName(path.c_str())))
+        read = Read_Map_Source(bytes, path, map, {.allow_text = true});
+    if (!read)
+        return read;
     start_folder_.Note_File(path);
-    document_.Replace_Map(std::move(map), QStringLiteral("Open"));
+    document_.Replace_Map(std::move(map), QStringLiteral("Open"), QStringLiteral("OPEN"));
     document_.Mark_Saved();
-    return Status::Ok();
+    return read;
 }
 
 Outcome FileCommands::Run(EditorActions::Id action) {
@@ -148,9 +171,13 @@ Outcome FileCommands::Run(EditorActions::Id action) {
 
     Status status = Status::Ok();
     switch (action) {
-    case EditorActions::kOpen:
-        status = Open_Path(path);
+    case EditorActions::kOpen: {
+        Map_Read read = Open_Path(path);
+        if (read.kind == Map_Read_Kind::Text)
+            return Outcome::Ended_Early(); // the user said No: nothing to tell
+        status = std::move(read.status);
         break;
+    }
     case EditorActions::kSave:
         status = Save_Map(document_.Map(), path, kWindowWrite);
         if (status)

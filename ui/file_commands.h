@@ -1,5 +1,6 @@
 #pragma once
 
+#include "formats/map_source.h"
 #include "model/charmap.h"
 #include "ui/editor_actions.h"
 #include "ui/outcome.h"
@@ -46,8 +47,15 @@ public:
 
     // What OPEN does with the file it is given, without the dialog: a map file, or a picture laid
     // out as the PNG export makes it, replaces the map as one undoable step and is the saved
-    // state. For a file named on the command line or dropped on the window.
-    Status Open_Path(const std::filesystem::path& path);
+    // state. A file that looks like text is read as raw bytes only if the text question says Yes;
+    // on No the map stays as it was and the result's kind is Text. For a file named on the
+    // command line or dropped on the window too.
+    Map_Read Open_Path(const std::filesystem::path& path);
+
+    // Whether a file (named by path) that looks like text is to be read as raw bytes all the
+    // same; a Yes/No box by default, No the default button. Tests put their own answer here.
+    using Text_Question = std::function<bool(const QString& path)>;
+    void Set_Text_Question(Text_Question question);
 
     // The input box of TXT; nullopt is Cancel. Tests put their own answer here.
     using InputBox = std::function<std::optional<QString>(
@@ -70,6 +78,7 @@ private:
     StartFolder start_folder_;
     std::unique_ptr<clsCDEx> dialog_;
     InputBox input_box_;
+    Text_Question text_question_;
 };
 
 } // namespace tavrin

@@ -49,6 +49,8 @@ private:
     bool pushed_ = false;
     Bytes before_;
     Bytes after_;
+    QString command_;               // how the user is told what replaced the map: "OPEN"
+    bool replaces_unsaved_ = false; // before_ was never saved (see Document)
 };
 
 } // namespace tavrin

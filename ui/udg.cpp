@@ -12,6 +12,7 @@
 #include "ui/menu_keys.h"
 #include "ui/picker.h"
 #include "ui/preview.h"
+#include "ui/recovery.h"
 #include "ui/row_captions.h"
 #include "ui/screen_fit.h"
 #include "ui/screen_link.h"
@@ -25,6 +26,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
+#include <QSessionManager>
 
 namespace tavrin {
 
@@ -48,9 +50,7 @@ UDG::UDG(Bytes map, QWidget* parent)
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       app_dir_(Executable_Dir()), document_(std::move(map)), edits_(document_, app_dir_),
       file_commands_(document_, app_dir_), export_commands_(document_, file_commands_, app_dir_),
-      pen_(document_),
-      close_guard_(document_, this, [this] { actions_->Action(EditorActions::kSave)->trigger(); }),
-      message_sink_(Warning_Box(this)) {
+      pen_(document_), close_guard_(this), message_sink_(Warning_Box(this)) {
     setObjectName(QStringLiteral("UDG"));
     setWindowTitle(QString::fromLatin1(kWindowCaption));
     setWindowIcon(Window_Icon());
@@ -101,6 +101,14 @@ UDG::UDG(Bytes map, QWidget* parent)
     Take_Drops(*this);
     Wire_Views();
     Wire_Actions();
+    close_guard_.Add_Part(
+        Map_Close_Part(document_, [this] { actions_->Action(EditorActions::kSave)->trigger(); }));
+#ifndef QT_NO_SESSIONMANAGER
+    connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& manager) {
+        Commit_Data({[&manager] { return manager.allowsInteraction(); },
+                     [&manager] { manager.release(); }, [&manager] { manager.cancel(); }});
+    });
+#endif
     font_import_ = std::make_unique<FontImportCommand>(
         *this, document_, file_commands_, actions_->Context_Menu(),
         actions_->Action(EditorActions::kImportPicture), [this](const Outcome& o) { Report(o); });
@@ -260,23 +268,50 @@ void UDG::Take_Drops(QWidget& window) {
 }
 
 bool UDG::Open_File(const QString& path) {
-    const Status status = file_commands_.Open_Path(To_Path(path));
-    if (!status)
-        Report(Outcome::Failed(QStringLiteral("The character map was not loaded."), status));
-    return status.ok();
+    const Map_Read read = file_commands_.Open_Path(To_Path(path));
+    if (read.kind == Map_Read_Kind::Failed)
+        Report(Outcome::Failed(QStringLiteral("The character map was not loaded."), read.status));
+    return read.kind == Map_Read_Kind::Read;
 }
 
 Status UDG::Open_At_Start(const QString& path) {
-    const Status status = file_commands_.Open_Path(To_Path(path));
-    if (status) {
+    const Map_Read read = file_commands_.Open_Path(To_Path(path));
+    if (read.kind == Map_Read_Kind::Read) {
         document_.Undo_Stack()->clear();
         document_.Mark_Saved();
     }
-    return status;
+    return read.kind == Map_Read_Kind::Failed ? read.status : Status::Ok();
+}
+
+void UDG::Enable_Recovery(std::filesystem::path dir) {
+    recovery_ = std::make_unique<Recovery>(std::move(dir), this,
+                                           [this](const QString& text) { message_sink_(text); });
+    Keep_Map(*recovery_, document_);
+}
+
+void UDG::Offer_Recovered() {
+    if (recovery_)
+        recovery_->Offer_Recovered();
+}
+
+// Without leave to ask, a failure to keep the work goes only to the log: no box may be shown.
+void UDG::Commit_Data(const Session_End& session) {
+    close_guard_.Session_Ending(
+        session,
+        [this] {
+            if (const Status kept = recovery_ ? recovery_->Write_Now() : Status::Ok(); !kept)
+                qWarning("%s", kept.error().c_str());
+        },
+        [this] {
+            if (recovery_)
+                recovery_->Remove(); // saved or discarded: nothing left to recover
+        });
 }
 
 void UDG::closeEvent(QCloseEvent* e) {
     e->setAccepted(close_guard_.May_Close());
+    if (e->isAccepted() && recovery_)
+        recovery_->Remove();
 }
 
 } // namespace tavrin

@@ -14,6 +14,7 @@
 #include <QWidget>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 class QLabel;
@@ -29,6 +30,7 @@ class GridView;
 class Picker;
 class Preview;
 class RowCaptions;
+class Recovery;
 class ScreenLink;
 
 inline constexpr char kWindowCaption[] = "Tavrin factory. v102";
@@ -56,6 +58,18 @@ public:
         close_guard_.Set_Question(std::move(question));
     }
 
+    // Unsaved work is kept in dir for recovery after a crash (off until this is called, so that
+    // a window made by a test writes nothing of its own accord).
+    void Enable_Recovery(std::filesystem::path dir);
+    Recovery* Recovery_Keeper() const { return recovery_.get(); } // nullptr while off
+    // At start: the work of runs that did not end cleanly is offered back.
+    void Offer_Recovered();
+
+    // The session is ending (logout): asked as the close box asks; without leave to ask, the
+    // work is kept for recovery at once.
+    using Session_End = CloseGuard::Session_End;
+    void Commit_Data(const Session_End& session);
+
     Document& Doc() { return document_; }
     EditorActions& Actions() { return *actions_; }
 
@@ -69,7 +83,8 @@ public:
     // window or the ZX81 screen window.
     bool Open_File(const QString& path);
     // The same for the file named on the command line, without a message: the window starts on
-    // that map, which is the saved state with no step before it.
+    // that map, which is the saved state with no step before it. A text file the user declines
+    // to read as raw bytes leaves the map as it was, and is no failure.
     Status Open_At_Start(const QString& path);
 
     // The event procedures of the window and its controls, and the two view procedures.
@@ -113,6 +128,7 @@ private:
     Picker* picker_;
     CellCursor* cell_cursor_;
     std::unique_ptr<ScreenLink> screen_link_; // the ZX81 screen window and its F2 action
+    std::unique_ptr<Recovery> recovery_;
     std::unique_ptr<FontImportCommand> font_import_;
 };
 

@@ -98,6 +98,14 @@ int Run_Unprivileged(const std::function<int()>& body) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
 }
 
+long Dead_Pid() {
+    const pid_t child = fork();
+    if (child == 0)
+        _exit(0);
+    waitpid(child, nullptr, 0);
+    return child;
+}
+
 Program::Program(const fs::path& exe, const std::vector<std::string>& args, const ProgramIo& io) {
     const fs::path out_path = io.out.empty() ? capture_ / "out" : io.out;
     const fs::path err_path = capture_ / "err";

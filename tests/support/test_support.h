@@ -54,6 +54,9 @@ inline constexpr unsigned kOtherUser = 65534;
 // exit status (body's return value).
 int Run_Unprivileged(const std::function<int()>& body);
 
+// A pid that no process has: a child's, once it has ended and been waited for.
+long Dead_Pid();
+
 struct ProgramRun {
     int status = -1; // exit status, or 128 + signal
     std::string out;
