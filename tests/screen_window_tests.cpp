@@ -1,6 +1,7 @@
 // The ZX81 screen window driven headless through real key and mouse events, beside the editor.
 #include "dialogs/clsCDEx.h"
 #include "model/charmap.h"
+#include "model/pixel_line.h"
 #include "model/zx81_screen.h"
 #include "tests/support/editor_test.h"
 #include "ui/document.h"
@@ -19,6 +20,7 @@
 #include <QScreen>
 #include <QTest>
 #include <QToolButton>
+#include <QUndoStack>
 #include <QWindow>
 
 #include <gtest/gtest.h>
@@ -762,6 +764,164 @@ TEST_F(ScreenWindowTest, TheMenuOpensFromTheKeyboardAndAroundThePicture) {
     QApplication::sendEvent(status, &below);
     EXPECT_TRUE(menu->isVisible());
     menu->hide();
+}
+
+// Pixel mode: presses and drags on pixels change the map bits behind what the screen shows.
+class ScreenPixelTest : public ScreenWindowTest {
+protected:
+    void SetUp() override {
+        ScreenWindowTest::SetUp();
+        // A sprite of 2 x 2 characters, the top right one in inverse: A B / C D.
+        for (const auto& [cell, c, shift] : {std::tuple{kTopLeft, 38, false},
+                                             {kTopLeft + 1, 39, true},
+                                             {kTopLeft + kScreenColumns, 40, false},
+                                             {kTopLeft + kScreenColumns + 1, 41, false}}) {
+            Select(c);
+            QTest::mouseClick(view, Qt::LeftButton, shift ? Qt::ShiftModifier : Qt::NoModifier,
+                              Centre(cell));
+        }
+        Type(view, "{Ctrl+End}"); // the cursor away from the sprite
+        QTest::keyClick(view, Qt::Key_F3);
+        ASSERT_TRUE(view->Pixel_Mode());
+    }
+
+    // The middle of pixel p of the picture, in the view's coordinates.
+    QPoint At(ScreenPixel p) const {
+        const qreal dpr = view->devicePixelRatioF();
+        const int s = std::max(1, qRound(view->Zoom() * dpr));
+        const QPoint point =
+            QPointF(((kB + p.x) * s + s / 2.0) / dpr, ((kB + p.y) * s + s / 2.0) / dpr).toPoint();
+        EXPECT_EQ(view->Pixel_At(point), p.y * kScreenWidth + p.x);
+        return point;
+    }
+    // Pixel (x, y) of the sprite.
+    static ScreenPixel Sprite(int x, int y) {
+        return {8 * (kTopLeft % kScreenColumns) + x, 8 * (kTopLeft / kScreenColumns) + y};
+    }
+    // A stroke as a fast hand gives it: a press, one move, the release.
+    void Stroke(ScreenPixel from, ScreenPixel to) {
+        QTest::mousePress(view, Qt::LeftButton, {}, At(from));
+        QTest::mouseMove(view, At(to));
+        QTest::mouseRelease(view, Qt::LeftButton, {}, At(to));
+    }
+    bool Shown(const Bytes& map, ScreenPixel p) const {
+        return Expected_Ink(map, Text().Code((p.y / 8) * kScreenColumns + p.x / 8), p.x % 8,
+                            p.y % 8);
+    }
+
+    static constexpr int kTopLeft = 12 * kScreenColumns + 4;
+};
+
+TEST_F(ScreenPixelTest, PressesAndDragsSetTheMapBitsAsSeenInPlainAndInverseCells) {
+    EXPECT_TRUE(window->Pixel_Mode_Action()->isChecked());
+    EXPECT_TRUE(Status().contains("Drawing pixels")) << Status().toStdString();
+    const ScreenCodes codes = Text().Codes();
+
+    // A press toggles the bit behind the pixel, in a plain cell and in an inverse one.
+    Bytes expected = Map();
+    QTest::mouseClick(view, Qt::LeftButton, {}, At(Sprite(2, 3)));
+    expected[8 * 38 + 3] ^= 0x20;
+    EXPECT_EQ(Map(), expected);
+    QTest::mouseClick(view, Qt::LeftButton, {}, At(Sprite(8 + 6, 1)));
+    expected[8 * 39 + 1] ^= 0x02;
+    EXPECT_EQ(Map(), expected);
+
+    // A drag from the inverse cell into the plain one, along row 5: the colour the first pixel
+    // took everywhere, so 0 bits in B's inverse cell and 1 bits in A's plain one, or the other
+    // way round.
+    const bool ink = !Shown(Map(), Sprite(9, 5));
+    Stroke(Sprite(9, 5), Sprite(5, 5));
+    for (int x = 5; x <= 9; ++x) {
+        const int c = x < 8 ? 38 : 39;
+        const std::uint8_t bit = 0x80 >> (x % 8);
+        const bool set = (x < 8) == ink;
+        auto& byte = expected[static_cast<std::size_t>(8 * c + 5)];
+        byte = set ? (byte | bit) : (byte & ~bit);
+    }
+    EXPECT_EQ(Map(), expected);
+    for (int x = 5; x <= 9; ++x)
+        EXPECT_EQ(Shown(Map(), Sprite(x, 5)), ink) << x;
+
+    // Nothing is placed in pixel mode, and typing still types.
+    EXPECT_EQ(Text().Codes(), codes);
+    Text().Set_Cursor(Cell(20, 0));
+    Type(view, "Z");
+    EXPECT_EQ(Text().Code(Cell(20, 0)), 63);
+    EXPECT_EQ(Map(), expected);
+
+    // F3 again: the left button places characters as before.
+    QTest::keyClick(view, Qt::Key_F3);
+    EXPECT_FALSE(window->Pixel_Mode_Action()->isChecked());
+    EXPECT_FALSE(Status().contains("Drawing pixels")) << Status().toStdString();
+    Select(8);
+    QTest::mouseClick(view, Qt::LeftButton, {}, Centre(Cell(20, 1)));
+    EXPECT_EQ(Text().Code(Cell(20, 1)), 8);
+    EXPECT_EQ(Map(), expected);
+}
+
+// A stroke around the four characters, each leg in one fast move: every pixel step along each
+// leg gets the colour, nothing off the legs changes, every cell showing those characters follows,
+// and one undo takes the whole stroke back.
+TEST_F(ScreenPixelTest, AFastStrokeAcrossFourCharactersLeavesNoGapAndIsOneStep) {
+    const Bytes before = Map();
+    QUndoStack* history = udg->Doc().Undo_Stack();
+    const int steps = history->count();
+    const std::vector<ScreenPixel> legs = {Sprite(1, 2), Sprite(14, 4), Sprite(12, 14),
+                                           Sprite(1, 11)};
+    const bool ink = !Shown(before, legs.front());
+    QTest::mousePress(view, Qt::LeftButton, {}, At(legs.front()));
+    for (std::size_t i = 1; i < legs.size(); ++i)
+        QTest::mouseMove(view, At(legs[i]));
+    QTest::mouseRelease(view, Qt::LeftButton, {}, At(legs.back()));
+
+    // Distance of p from the leg a-b, in pixels.
+    const auto off = [](ScreenPixel p, ScreenPixel a, ScreenPixel b) {
+        const double dx = b.x - a.x, dy = b.y - a.y;
+        return std::abs(dx * (p.y - a.y) - dy * (p.x - a.x)) / std::hypot(dx, dy);
+    };
+    for (std::size_t i = 1; i < legs.size(); ++i) {
+        const ScreenPixel a = legs[i - 1], b = legs[i];
+        const bool along_x = std::abs(b.x - a.x) >= std::abs(b.y - a.y);
+        const int n = along_x ? std::abs(b.x - a.x) : std::abs(b.y - a.y);
+        for (int k = 0; k <= n; ++k) {
+            // The pixel nearest the leg at step k, or its neighbour when the leg runs between.
+            const double t = double(k) / n;
+            const double x = a.x + t * (b.x - a.x), y = a.y + t * (b.y - a.y);
+            bool painted = false;
+            for (int d = -1; d <= 1; ++d) {
+                const ScreenPixel p =
+                    along_x ? ScreenPixel{int(std::lround(x)), int(std::floor(y)) + d}
+                            : ScreenPixel{int(std::floor(x)) + d, int(std::lround(y))};
+                painted |= std::abs(along_x ? p.y - y : p.x - x) <= 0.5 && Shown(Map(), p) == ink;
+            }
+            EXPECT_TRUE(painted) << "gap on leg " << i << " at step " << k;
+        }
+    }
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) {
+            const ScreenPixel p = Sprite(x, y);
+            if (Shown(Map(), p) == Shown(before, p))
+                continue;
+            double nearest = 99;
+            for (std::size_t i = 1; i < legs.size(); ++i)
+                nearest = std::min(nearest, off(p, legs[i - 1], legs[i]));
+            EXPECT_LE(nearest, 1.0) << x << "," << y;
+        }
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        if (Map()[i] != before[i]) {
+            EXPECT_TRUE(i / 8 >= 38 && i / 8 <= 41) << "byte " << i;
+        }
+    }
+    for (int c : {38, 39, 40, 41})
+        EXPECT_NE(Char_Rows(Map(), c), Char_Rows(before, c)) << c;
+    QCoreApplication::processEvents();
+    Expect_Shows(On_Screen(), 2, "after the stroke");
+
+    EXPECT_EQ(history->count(), steps + 1);
+    history->undo();
+    EXPECT_EQ(Map(), before);
+    QCoreApplication::processEvents();
+    Expect_Shows(On_Screen(), 2, "after undo");
 }
 
 // Without the ZX81's own set at hand the window still shows the map; only the count is missing.

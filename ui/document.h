@@ -45,8 +45,8 @@ public:
     void Copy_Char(int c);
 
     // Character c becomes rows, as one undoable step named text; nothing happens, and no step is
-    // made, when it already holds rows. Steps of one stroke (a number from New_Stroke) on one
-    // character merge, so that a drag is undone whole; stroke 0 merges with nothing.
+    // made, when it already holds rows. Steps of one stroke (a number from New_Stroke) merge, on
+    // one character or several, so that a drag is undone whole; stroke 0 merges with nothing.
     void Set_Char(int c, const CharRows& rows, const QString& text, int stroke = 0);
     int New_Stroke() { return ++last_stroke_; }
 

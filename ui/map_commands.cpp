@@ -2,33 +2,42 @@
 
 #include "ui/document.h"
 
+#include <algorithm>
+
 namespace tavrin {
 
 CharCommand::CharCommand(Document& document, int c, const CharRows& before, const CharRows& after,
                          int stroke, const QString& text)
-    : QUndoCommand(text), document_(document), c_(c), stroke_(stroke), before_(before),
-      after_(after) {}
+    : QUndoCommand(text), document_(document), stroke_(stroke), pieces_{{c, before, after}} {}
 
-// A step through the history selects the character it touched, so that the user sees it.
+// A step through the history selects the character it touched first, so that the user sees it.
 void CharCommand::undo() {
-    document_.Apply_Char(c_, before_);
-    document_.Select_Char(c_);
+    for (auto piece = pieces_.rbegin(); piece != pieces_.rend(); ++piece)
+        document_.Apply_Char(piece->c, piece->before);
+    document_.Select_Char(pieces_.front().c);
 }
 
 void CharCommand::redo() {
-    document_.Apply_Char(c_, after_);
+    for (const Piece& piece : pieces_)
+        document_.Apply_Char(piece.c, piece.after);
     if (pushed_)
-        document_.Select_Char(c_);
+        document_.Select_Char(pieces_.front().c);
     pushed_ = true;
 }
 
 bool CharCommand::mergeWith(const QUndoCommand* other) {
     const auto* next = static_cast<const CharCommand*>(other);
-    if (next->stroke_ != stroke_ || next->c_ != c_)
+    if (next->stroke_ != stroke_)
         return false;
-    after_ = next->after_;
+    for (const Piece& added : next->pieces_) {
+        const auto same = std::ranges::find(pieces_, added.c, &Piece::c);
+        if (same != pieces_.end())
+            same->after = added.after;
+        else
+            pieces_.push_back(added);
+    }
     // A stroke that ends where it began leaves nothing to undo.
-    setObsolete(after_ == before_);
+    setObsolete(std::ranges::all_of(pieces_, [](const Piece& p) { return p.after == p.before; }));
     return true;
 }
 

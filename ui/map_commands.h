@@ -4,13 +4,15 @@
 
 #include <QUndoCommand>
 
+#include <vector>
+
 namespace tavrin {
 
 class Document;
 
 // One character rewritten: holds its 8 bytes before and after, so that ten thousand steps stay
-// small. Commands of the same stroke on the same character merge into one. Only the document
-// makes them.
+// small. Commands of the same stroke merge into one, also when the stroke crosses several
+// characters (drawn across cells of the ZX81 screen). Only the document makes them.
 class CharCommand : public QUndoCommand {
 public:
     static constexpr int kStrokeId = 1;
@@ -25,12 +27,16 @@ private:
     CharCommand(Document& document, int c, const CharRows& before, const CharRows& after,
                 int stroke, const QString& text);
 
+    struct Piece {
+        int c;
+        CharRows before;
+        CharRows after;
+    };
+
     Document& document_;
-    int c_;
     int stroke_;
-    bool pushed_ = false; // the first redo is the edit itself, not a step through the history
-    CharRows before_;
-    CharRows after_;
+    bool pushed_ = false;       // the first redo is the edit itself, not a step through the history
+    std::vector<Piece> pieces_; // in the order the stroke first touched them
 };
 
 // The whole map replaced (NEW, OPEN): both maps are kept whole, lengths included. Only the

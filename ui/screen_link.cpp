@@ -10,7 +10,7 @@
 
 namespace tavrin {
 
-ScreenLink::ScreenLink(QWidget& main_window, const Document& document,
+ScreenLink::ScreenLink(QWidget& main_window, Document& document,
                        const std::filesystem::path& app_dir, QMenu* context_menu)
     : QObject(&main_window), main_window_(main_window), document_(document), app_dir_(app_dir) {
     setObjectName(QStringLiteral("ScreenLink"));

@@ -24,7 +24,7 @@ class ScreenLink : public QObject {
 public:
     // main_window must outlive this object, and so must document and app_dir (where the data
     // files are looked up from).
-    ScreenLink(QWidget& main_window, const Document& document, const std::filesystem::path& app_dir,
+    ScreenLink(QWidget& main_window, Document& document, const std::filesystem::path& app_dir,
                QMenu* context_menu);
     ~ScreenLink() override;
 
@@ -43,7 +43,7 @@ protected:
 
 private:
     QWidget& main_window_;
-    const Document& document_;
+    Document& document_;
     const std::filesystem::path& app_dir_;
     ScreenText text_;
     QAction* action_;

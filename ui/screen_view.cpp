@@ -25,11 +25,15 @@ int Row_Of(int cell) {
     return cell / kScreenColumns;
 }
 
+ScreenPixel Pixel_Of(int index) {
+    return {index % kScreenWidth, index / kScreenWidth};
+}
+
 } // namespace
 
-ScreenView::ScreenView(const Document& document, ScreenText& text, QWidget* parent)
+ScreenView::ScreenView(Document& document, ScreenText& text, QWidget* parent)
     : QWidget(parent), document_(document), text_(text),
-      shown_(kScreenWidth, kScreenHeight, QImage::Format_RGB32) {
+      shown_(kScreenWidth, kScreenHeight, QImage::Format_RGB32), pen_(document) {
     setObjectName(QStringLiteral("ScreenView"));
     setAccessibleName(QStringLiteral("ZX81 screen picture"));
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -41,17 +45,26 @@ ScreenView::ScreenView(const Document& document, ScreenText& text, QWidget* pare
     connect(&blink_, &QTimer::timeout, this, [this] { Blink(); });
 
     // Cells on the line between pointer events: one a ZX81 pixel apart.
-    stroke_ = new StrokeTracker([this](QPointF p) { return Cell_At(p); },
-                                [this] { return Device_Scale() / devicePixelRatioF(); },
-                                Qt::LeftButton | Qt::RightButton, this);
+    // A pixel stroke takes the pixels as its cells; the pen joins them with straight lines.
+    stroke_ =
+        new StrokeTracker([this](QPointF p) { return pixel_stroke_ ? Pixel_At(p) : Cell_At(p); },
+                          [this] { return Device_Scale() / devicePixelRatioF(); },
+                          Qt::LeftButton | Qt::RightButton, this);
     connect(stroke_, &StrokeTracker::started, this, [this](int cell) {
-        if (cell >= 0) {
+        if (pixel_stroke_ && cell >= 0) {
+            pen_.Press(text_.Codes(), Pixel_Of(cell));
+        } else if (cell >= 0) {
             Store(cell, stroke_code_);
             Move_Cursor(cell);
         }
     });
-    connect(stroke_, &StrokeTracker::entered, this,
-            [this](int cell) { Store(cell, stroke_code_); });
+    connect(stroke_, &StrokeTracker::entered, this, [this](int cell) {
+        if (pixel_stroke_)
+            pen_.Drag_To(text_.Codes(), Pixel_Of(cell));
+        else
+            Store(cell, stroke_code_);
+    });
+    connect(stroke_, &StrokeTracker::ended, this, [this] { pen_.End(); });
 
     connect(&document_, &Document::charChanged, this, [this](int c) { Char_Changed(c); });
     connect(&document_, &Document::mapReplaced, this, [this] {
@@ -94,13 +107,29 @@ QRect ScreenView::Cell_Rect(int cell) const {
 }
 
 int ScreenView::Cell_At(QPointF p) const {
+    const int pixel = Pixel_At(p);
+    if (pixel < 0)
+        return -1;
+    const ScreenPixel at = Pixel_Of(pixel);
+    return (at.y / 8) * kScreenColumns + at.x / 8;
+}
+
+int ScreenView::Pixel_At(QPointF p) const {
     const int s = Device_Scale();
     const QPointF device = p * devicePixelRatioF();
     const int x = static_cast<int>(std::floor(device.x() / s)) - kBorder;
     const int y = static_cast<int>(std::floor(device.y() / s)) - kBorder;
     if (x < 0 || y < 0 || x >= kScreenWidth || y >= kScreenHeight)
         return -1;
-    return (y / 8) * kScreenColumns + x / 8;
+    return y * kScreenWidth + x;
+}
+
+void ScreenView::Set_Pixel_Mode(bool on) {
+    if (on == pixel_mode_)
+        return;
+    stroke_->End(); // a stroke keeps the mode it began in
+    pixel_mode_ = on;
+    update(Cell_Rect(text_.Cursor()).adjusted(-1, -1, 1, 1));
 }
 
 QImage ScreenView::Picture(int zoom) const {
@@ -193,7 +222,8 @@ void ScreenView::paintEvent(QPaintEvent* e) {
     const int cursor = text_.Cursor();
     const QRect cell(picture.x() + 8 * s * (cursor % kScreenColumns),
                      picture.y() + 8 * s * Row_Of(cursor), 8 * s, 8 * s);
-    if (hasFocus()) {
+    // In pixel mode the cursor is only outlined, so that it never hides the pixels being drawn.
+    if (hasFocus() && !pixel_mode_) {
         if (blink_on_) {
             // The cell in inverse video, as the ZX81 shows its cursor.
             p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
@@ -248,14 +278,21 @@ void ScreenView::keyPressEvent(QKeyEvent* e) {
 }
 
 void ScreenView::mousePressEvent(QMouseEvent* e) {
-    // Left: the editor's current character (Shift: its inverse); right: a space.
+    // Left: the editor's current character (Shift: its inverse), or a pixel in pixel mode;
+    // right: a space, and in pixel mode the menu.
+    if (pixel_mode_ && e->button() == Qt::RightButton)
+        return QWidget::mousePressEvent(e);
     const bool shift = e->modifiers() & Qt::ShiftModifier;
     const int code =
         e->button() == Qt::RightButton ? 0 : document_.Current_Char() + (shift ? kInverseBit : 0);
     const int before = stroke_code_;
+    const bool was_pixels = pixel_stroke_;
     stroke_code_ = code;
+    pixel_stroke_ = pixel_mode_;
     if (!stroke_->Press(e->button(), e->buttons(), e->position())) {
-        stroke_code_ = before; // not a new stroke: the one under way goes on as it was
+        // Not a new stroke: the one under way goes on as it was.
+        stroke_code_ = before;
+        pixel_stroke_ = was_pixels;
         QWidget::mousePressEvent(e);
     }
 }
@@ -273,7 +310,7 @@ void ScreenView::contextMenuEvent(QContextMenuEvent* e) {
     // from the keyboard's menu key.
     if (e->reason() != QContextMenuEvent::Mouse)
         emit menuRequested(mapToGlobal(Cell_Rect(text_.Cursor()).center()));
-    else if (Cell_At(e->pos()) < 0)
+    else if (Cell_At(e->pos()) < 0 || pixel_mode_)
         emit menuRequested(e->globalPos());
     e->accept();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/zx81_screen.h"
+#include "ui/screen_pixel_pen.h"
 
 #include <QImage>
 #include <QTimer>
@@ -13,7 +14,9 @@ class StrokeTracker;
 
 // The ZX81's picture of a ScreenText drawn with the document's map, and the place to compose it:
 // typed keys write at the blinking cursor, the left button places the main window's current
-// character (Shift: inverse), the right button a space. It never changes the map; it follows it.
+// character (Shift: inverse), the right button a space. In pixel mode the left button draws the
+// pixels of the characters the cells show instead, and that is the only change it makes to the
+// map; otherwise it follows it.
 class ScreenView : public QWidget {
     Q_OBJECT
 public:
@@ -23,7 +26,7 @@ public:
     // The paper around the picture, in ZX81 pixels.
     static constexpr int kBorder = 8;
 
-    ScreenView(const Document& document, ScreenText& text, QWidget* parent = nullptr);
+    ScreenView(Document& document, ScreenText& text, QWidget* parent = nullptr);
 
     int Zoom() const { return zoom_; }
     void Set_Zoom(int zoom); // clamped to kMinZoom..kMaxZoom
@@ -36,6 +39,12 @@ public:
     // Where cell (0..767) stands, in this widget's coordinates; the cell under p, or -1.
     QRect Cell_Rect(int cell) const;
     int Cell_At(QPointF p) const;
+    // The picture's pixel under p, as y * kScreenWidth + x, or -1.
+    int Pixel_At(QPointF p) const;
+
+    // The left button draws pixels (ScreenPixelPen) instead of placing characters.
+    bool Pixel_Mode() const { return pixel_mode_; }
+    void Set_Pixel_Mode(bool on);
 
     // The picture's size, its paper included, at a zoom from kMinZoom to kMaxZoom.
     QSize Size_At(int zoom) const;
@@ -85,6 +94,9 @@ private:
 
     StrokeTracker* stroke_;
     int stroke_code_ = 0; // what the stroke under way places in every cell it passes over
+    bool pixel_mode_ = false;
+    bool pixel_stroke_ = false; // the stroke under way follows pixels, not cells
+    ScreenPixelPen pen_;
 };
 
 } // namespace tavrin

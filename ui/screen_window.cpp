@@ -59,7 +59,7 @@ constexpr char kInitialName[] = "ZX81 screen.png";
 
 } // namespace
 
-ScreenWindow::ScreenWindow(const Document& document, ScreenText& text,
+ScreenWindow::ScreenWindow(Document& document, ScreenText& text,
                            const std::filesystem::path& app_dir, QWidget* parent)
     : QWidget(parent, Qt::Window), document_(document), text_(text),
       dialog_(std::make_unique<clsCDEx>()), message_sink_(Warning_Box(this)) {
@@ -112,6 +112,9 @@ ScreenWindow::ScreenWindow(const Document& document, ScreenText& text,
     inverse_typing_ = make("&Inverse typing", {QKeySequence(Key::Key_Tab)});
     inverse_typing_->setCheckable(true);
     inverse_typing_->setChecked(text_.Inverse_Typing());
+    pixel_mode_ = make("", {QKeySequence(Key::Key_F3)});
+    pixel_mode_->setText(tr("&Pixel mode"));
+    pixel_mode_->setCheckable(true);
 
     connect(copy_, &QAction::triggered, this, [this] { Copy_Picture(); });
     connect(save_, &QAction::triggered, this, [this] { Save_Picture(); });
@@ -121,6 +124,10 @@ ScreenWindow::ScreenWindow(const Document& document, ScreenText& text,
         text_.Set_Inverse_Typing(on);
         Show_Status();
     });
+    connect(pixel_mode_, &QAction::toggled, this, [this](bool on) {
+        view_->Set_Pixel_Mode(on);
+        Show_Status();
+    });
 
     menu_ = new QMenu(this);
     menu_->setObjectName(QStringLiteral("ScreenMenu"));
@@ -128,7 +135,7 @@ ScreenWindow::ScreenWindow(const Document& document, ScreenText& text,
     menu_->addSeparator();
     menu_->addActions({zoom_in_, zoom_out_});
     menu_->addSeparator();
-    menu_->addAction(inverse_typing_);
+    menu_->addActions({inverse_typing_, pixel_mode_});
     Show_Tips(menu_);
 
     connect(view_, &ScreenView::cursorChanged, this, [this] { Show_Status(); });
@@ -228,6 +235,8 @@ void ScreenWindow::Show_Status() {
                      .arg(zoom_limit_ + 1);
     parts << (text_.Inverse_Typing() ? QStringLiteral("Typing inverse (Tab: plain)")
                                      : QStringLiteral("Typing plain (Tab: inverse)"));
+    if (view_->Pixel_Mode())
+        parts << tr("Drawing pixels (F3: placing characters)");
     if (original_.empty()) {
         parts << QStringLiteral("the ZX81's own set could not be read");
     } else {

@@ -30,7 +30,7 @@ class ScreenWindow : public QWidget {
 public:
     // The count of changed characters compares with the ZX81's own set, read from the data
     // folder of app_dir.
-    ScreenWindow(const Document& document, ScreenText& text, const std::filesystem::path& app_dir,
+    ScreenWindow(Document& document, ScreenText& text, const std::filesystem::path& app_dir,
                  QWidget* parent = nullptr);
     ~ScreenWindow() override;
 
@@ -42,6 +42,7 @@ public:
     QAction* Zoom_In_Action() const { return zoom_in_; }
     QAction* Zoom_Out_Action() const { return zoom_out_; }
     QAction* Inverse_Typing_Action() const { return inverse_typing_; }
+    QAction* Pixel_Mode_Action() const { return pixel_mode_; }
 
     // The picture's zoom, 1 to 4, and never so large that the window would not fit in the
     // available area of its screen: the zoom stops there and the status line says so. The window
@@ -79,7 +80,7 @@ private:
     int Largest_Fitting_Zoom() const;
     void Show_Status();
 
-    const Document& document_;
+    Document& document_;
     ScreenText& text_;
     Bytes original_; // the ZX81's own set, for the count of changed characters; empty if unread
     std::unique_ptr<clsCDEx> dialog_;
@@ -98,6 +99,7 @@ private:
     QAction* zoom_in_;
     QAction* zoom_out_;
     QAction* inverse_typing_;
+    QAction* pixel_mode_;
 };
 
 } // namespace tavrin
