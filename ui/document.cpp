@@ -2,6 +2,8 @@
 
 #include "ui/map_commands.h"
 
+#include <QUndoCommand>
+
 #include <algorithm>
 
 namespace tavrin {
@@ -10,7 +12,6 @@ Document::Document(Bytes map, QObject* parent) : QObject(parent), saved_map_(map
     state_.CharMap = std::move(map);
     // No depth limit: every step can be undone back to start-up.
     undo_stack_.setUndoLimit(0);
-    connect(&undo_stack_, &QUndoStack::cleanChanged, this, &Document::cleanChanged);
 }
 
 CharRows Document::Char(int c) const {
@@ -45,32 +46,51 @@ void Document::Replace_Map(Bytes map, const QString& text, const QString& comman
         return;
     auto* step = new MapCommand(*this, state_.CharMap, std::move(map), state_.CurChar, text);
     step->command_ = command.isEmpty() ? text : command;
-    step->replaces_unsaved_ = !undo_stack_.isClean();
+    step->replaces_unsaved_ = Is_Modified();
     undo_stack_.push(step);
 }
 
 void Document::Mark_Saved() {
     saved_map_ = state_.CharMap;
+    // The stack's own clean index also keeps a later step from merging into the saved one.
     undo_stack_.setClean();
+    const bool was_modified = Is_Modified();
+    saved_head_ = head_;
     // The map saved now is the drawing that a later step replaced: that step loses its mark.
     // The stack lends its commands read-only; the mark is the document's own bookkeeping.
-    if (const auto* next =
-            dynamic_cast<const MapCommand*>(undo_stack_.command(undo_stack_.index())))
+    if (const auto* next = dynamic_cast<const MapCommand*>(undo_stack_.command(Next_Map_Step())))
         const_cast<MapCommand*>(next)->replaces_unsaved_ = false;
+    if (was_modified)
+        emit cleanChanged(true);
     emit saved();
 }
 
 std::optional<Document::Replaced_Work> Document::Unsaved_Replaced_Work() const {
     const int shown = undo_stack_.index();
+    const int next = Next_Map_Step();
     for (int i = undo_stack_.count() - 1; i >= 0; --i) {
-        // The step at the index replaced the map shown: that drawing is in the window.
-        if (i == shown)
+        // The next map step to redo replaced the map shown: that drawing is in the window.
+        if (i == next)
             continue;
         const auto* step = dynamic_cast<const MapCommand*>(undo_stack_.command(i));
         if (step && step->replaces_unsaved_)
             return Replaced_Work{step->command_, i < shown, step->before_};
     }
     return std::nullopt;
+}
+
+void Document::Set_Head(long head) {
+    const bool was_modified = Is_Modified();
+    head_ = head;
+    if (Is_Modified() != was_modified)
+        emit cleanChanged(!Is_Modified());
+}
+
+int Document::Next_Map_Step() const {
+    int i = undo_stack_.index();
+    while (i < undo_stack_.count() && !Is_Map_Step(undo_stack_.command(i)))
+        ++i;
+    return i;
 }
 
 void Document::Apply_Char(int c, const CharRows& rows) {

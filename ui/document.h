@@ -20,7 +20,9 @@ class MapCommand;
 // or another, learns of each change from the signals.
 //
 // Unsaved work is a place in the history, never a comparison of bytes: the map is saved only at
-// the stack's clean index, so that a drawing undone by hand, or thrown away by NEW, still counts.
+// the map step that was the latest applied one when it was saved, so that a drawing undone by
+// hand, or thrown away by NEW, still counts. The screen's steps share the stack and keep their
+// own saved place (ScreenDocument): the map's ignores them.
 // A step that replaces the whole map (NEW, OPEN, a drop, an imported picture) while the map is
 // not clean is marked: the drawing it replaced was never saved, and only Undo can bring it back.
 // The mark goes when that drawing is saved (the user undid back to it and saved it); until then
@@ -56,11 +58,11 @@ public:
 
     // The map as last saved or opened, or as at start-up.
     const Bytes& Saved_Map() const { return saved_map_; }
-    // The map as it is now is saved (SAVE, OPEN): the history's clean index moves here.
+    // The map as it is now is saved (SAVE, OPEN): its saved place in the history moves here.
     void Mark_Saved();
-    // The map differs from the saved state by at least one step of the history (cleanChanged
-    // tells when this changes).
-    bool Is_Modified() const { return !undo_stack_.isClean(); }
+    // The map differs from the saved state by at least one map step of the history
+    // (cleanChanged tells when this changes).
+    bool Is_Modified() const { return head_ != saved_head_; }
 
     // Work that the history holds but the window does not show: the latest drawing that a
     // whole-map step replaced before it was ever saved. It can still be brought back.
@@ -80,7 +82,7 @@ signals:
     void currentCharChanged(int c);
     // PASTE has something to paste (from the first COPY on).
     void pasteAvailableChanged(bool available);
-    // The undo stack reached or left the step that was last saved.
+    // The history reached or left the map step that was last saved.
     void cleanChanged(bool clean);
     // The map was saved as it is now (also when it already was, and cleanChanged stays silent).
     void saved();
@@ -91,12 +93,21 @@ private:
     friend class MapCommand;
     void Apply_Char(int c, const CharRows& rows);
     void Apply_Map(const Bytes& map);
+    // The latest map step applied, by its number (0: none); a new step gets the next number.
+    void Set_Head(long head);
+    long Next_Serial() { return ++last_serial_; }
+    long Head() const { return head_; }
+    // The index of the first map step at or after the history's index: the next one to redo.
+    int Next_Map_Step() const;
 
     ModMain state_;
     QUndoStack undo_stack_;
     Bytes saved_map_;
     bool can_paste_ = false;
     int last_stroke_ = 0; // numbers strokes so that two never merge
+    long last_serial_ = 0;
+    long head_ = 0;
+    long saved_head_ = 0;
 };
 
 // Runs refresh, for as long as context lives, whenever the current character may look
