@@ -3,16 +3,20 @@
 #include "bench/bench_window.h"
 #include "model/zx81_screen.h"
 #include "ui/document.h"
+#include "ui/screen_view.h"
 #include "ui/screen_window.h"
 
 #include <QApplication>
+#include <QTest>
 #include <QWindow>
 
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -54,6 +58,46 @@ BENCHMARK_CAPTURE(Map_Edit_Shown, letter_A, 38)
     ->ReportAggregatesOnly(true);
 BENCHMARK_CAPTURE(Map_Edit_Shown, space, 0)
     ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(10)
+    ->ReportAggregatesOnly(true);
+
+// A pixel stroke in pixel mode through real pointer events: 64 moves one ZX81 pixel apart,
+// snaking over a sprite of four characters (A B / C D) whose characters fill the whole screen,
+// so that every move redraws 192 cells; then the repaint. One step in the history.
+void Pixel_Stroke_Shown(benchmark::State& st) {
+    tavrin::Document document(Default_Map());
+    tavrin::ScreenText text;
+    for (int cell = 0; cell < tavrin::kScreenCells; ++cell) {
+        const int row = cell / tavrin::kScreenColumns, column = cell % tavrin::kScreenColumns;
+        text.Put(cell, 38 + 2 * (row % 2) + column % 2);
+    }
+    tavrin::ScreenWindow window(document, text, App_Dir());
+    window.Set_Zoom(2);
+    Show_And_Wait(window);
+    tavrin::ScreenView* view = window.View();
+    view->Set_Pixel_Mode(true);
+    // The sprite at row 10, column 10: pixels (80..95, 80..95); rows 2, 6, 9 and 13 of it, each
+    // crossed left to right then right to left.
+    std::vector<QPoint> path;
+    const QPoint top_left = view->Cell_Rect(10 * tavrin::kScreenColumns + 10).topLeft();
+    const int step = view->Cell_Rect(0).width() / 8;
+    for (int leg = 0; leg < 4; ++leg) {
+        const int y = std::array{2, 6, 9, 13}[static_cast<std::size_t>(leg)];
+        for (int i = 0; i < 16; ++i) {
+            const int x = leg % 2 == 0 ? i : 15 - i;
+            path.push_back(top_left + QPoint(x * step + step / 2, y * step + step / 2));
+        }
+    }
+    for (auto _ : st) {
+        QTest::mousePress(view, Qt::LeftButton, {}, path.front());
+        for (std::size_t i = 1; i < path.size(); ++i)
+            QTest::mouseMove(view, path[i]);
+        QTest::mouseRelease(view, Qt::LeftButton, {}, path.back());
+        QCoreApplication::processEvents();
+    }
+}
+BENCHMARK(Pixel_Stroke_Shown)
+    ->Unit(benchmark::kMillisecond)
     ->Repetitions(10)
     ->ReportAggregatesOnly(true);
 

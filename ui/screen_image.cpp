@@ -7,9 +7,12 @@ void Draw_Screen_Cell(const ScreenBits& bits, int cell, QImage& image) {
     constexpr QRgb kPaperRgb = 0xFFFFFFFF;
     const int col = cell % kScreenColumns;
     const int top = 8 * (cell / kScreenColumns);
+    // One detach check for the cell, not one a line: a stroke redraws thousands of cells.
+    uchar* const first = image.bits();
+    const qsizetype stride = image.bytesPerLine();
     for (int y = 0; y < 8; ++y) {
         const std::uint8_t byte = bits[static_cast<std::size_t>((top + y) * kScreenStride + col)];
-        auto* line = reinterpret_cast<QRgb*>(image.scanLine(top + y)) + 8 * col;
+        auto* line = reinterpret_cast<QRgb*>(first + (top + y) * stride) + 8 * col;
         for (int x = 0; x < 8; ++x)
             line[x] = (byte & (0x80 >> x)) ? kInkRgb : kPaperRgb;
     }

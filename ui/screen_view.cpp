@@ -149,18 +149,23 @@ void ScreenView::Char_Changed(int c) {
     const std::vector<int> cells = Cells_Showing(text_.Codes(), c);
     // Past a few dozen rectangles Qt's region arithmetic costs more than painting their bounds.
     constexpr std::size_t kMostRects = 48;
-    QRect bounds;
+    int top = kScreenRows, bottom = 0, left = kScreenColumns, right = 0;
     for (int cell : cells) {
         Render_Cell(document_.Map(), text_.Codes(), cell, bits_);
         Show_Cell(cell);
-        const QRect rect = Cell_Rect(cell).adjusted(-1, -1, 1, 1);
-        if (cells.size() <= kMostRects)
-            update(rect);
-        else
-            bounds |= rect;
+        if (cells.size() <= kMostRects) {
+            update(Cell_Rect(cell).adjusted(-1, -1, 1, 1));
+            continue;
+        }
+        top = std::min(top, Row_Of(cell));
+        bottom = std::max(bottom, Row_Of(cell));
+        left = std::min(left, cell % kScreenColumns);
+        right = std::max(right, cell % kScreenColumns);
     }
-    if (!bounds.isNull())
-        update(bounds);
+    if (cells.size() > kMostRects)
+        update(Cell_Rect(top * kScreenColumns + left)
+                   .united(Cell_Rect(bottom * kScreenColumns + right))
+                   .adjusted(-1, -1, 1, 1));
 }
 
 void ScreenView::Show_Cell(int cell) {
