@@ -11,16 +11,6 @@ bool Is_Blank(char ch) {
     return ch == ' ' || ch == '\t' || ch == '\r' || ch == '\f' || ch == '\v';
 }
 
-int Hex_Digit(char ch) {
-    if (ch >= '0' && ch <= '9')
-        return ch - '0';
-    if (ch >= 'A' && ch <= 'F')
-        return ch - 'A' + 10;
-    if (ch >= 'a' && ch <= 'f')
-        return ch - 'a' + 10;
-    return -1;
-}
-
 std::string_view Trim(std::string_view s) {
     while (!s.empty() && Is_Blank(s.front()))
         s.remove_prefix(1);
@@ -121,6 +111,16 @@ std::optional<CharRows> Refuse(std::string* error, const char* reason) {
 }
 
 } // namespace
+
+int Hex_Digit(char ch) {
+    if (ch >= '0' && ch <= '9')
+        return ch - '0';
+    if (ch >= 'A' && ch <= 'F')
+        return ch - 'A' + 10;
+    if (ch >= 'a' && ch <= 'f')
+        return ch - 'a' + 10;
+    return -1;
+}
 
 std::string Char_To_Text(const CharRows& rows) {
     std::string text;

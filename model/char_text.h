@@ -8,6 +8,9 @@
 
 namespace tavrin {
 
+// The value of a hex digit of either case, or -1.
+int Hex_Digit(char ch);
+
 // A character as text for the clipboard: its 8 bytes in hex on one line ("3C 42 99 A1 A1 99 42
 // 3C"), then its 8 rows drawn with '#' (ink) and '.' (paper), every line ended by "\n".
 std::string Char_To_Text(const CharRows& rows);

@@ -1,5 +1,7 @@
 #include "model/screen_block.h"
 
+#include "model/char_text.h"
+
 #include <algorithm>
 #include <cstdio>
 
@@ -8,16 +10,6 @@ namespace {
 
 std::size_t At(int row, int column) {
     return static_cast<std::size_t>(row * kScreenColumns + column);
-}
-
-int Hex_Digit(char ch) {
-    if (ch >= '0' && ch <= '9')
-        return ch - '0';
-    if (ch >= 'A' && ch <= 'F')
-        return ch - 'A' + 10;
-    if (ch >= 'a' && ch <= 'f')
-        return ch - 'a' + 10;
-    return -1;
 }
 
 std::string Line_Name(int line) {

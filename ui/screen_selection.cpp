@@ -181,11 +181,8 @@ bool ScreenSelection::Copy() {
 }
 
 void ScreenSelection::Cut() {
-    if (!Copy())
-        return;
-    ScreenCodes codes = screen_.Text().Codes();
-    Fill_Block(codes, Rect(), 0);
-    Replace(codes, tr("Cut"));
+    if (Copy())
+        Fill_Selection(0, tr("Cut"));
 }
 
 void ScreenSelection::Paste() {
@@ -205,19 +202,13 @@ void ScreenSelection::Paste() {
 }
 
 void ScreenSelection::Delete() {
-    if (!Active())
-        return;
-    ScreenCodes codes = screen_.Text().Codes();
-    Fill_Block(codes, Rect(), 0);
-    Replace(codes, tr("Delete"));
+    if (Active())
+        Fill_Selection(0, tr("Delete"));
 }
 
 void ScreenSelection::Fill() {
-    if (!Active())
-        return;
-    ScreenCodes codes = screen_.Text().Codes();
-    Fill_Block(codes, Rect(), static_cast<std::uint8_t>(document_.Current_Char()));
-    Replace(codes, tr("Fill"));
+    if (Active())
+        Fill_Selection(document_.Current_Char(), tr("Fill"));
 }
 
 void ScreenSelection::Invert() {
@@ -226,6 +217,12 @@ void ScreenSelection::Invert() {
     ScreenCodes codes = screen_.Text().Codes();
     Invert_Block(codes, Rect());
     Replace(codes, tr("Invert"));
+}
+
+void ScreenSelection::Fill_Selection(int code, const QString& step_name) {
+    ScreenCodes codes = screen_.Text().Codes();
+    Fill_Block(codes, Rect(), static_cast<std::uint8_t>(code));
+    Replace(codes, step_name);
 }
 
 bool ScreenSelection::eventFilter(QObject* watched, QEvent* e) {

@@ -66,6 +66,7 @@ private:
     void Start(int cell);
     void Move_Cursor(int cell);
     void Replace(const ScreenCodes& codes, const QString& step_name);
+    void Fill_Selection(int code, const QString& step_name);
     void Tell(const QString& note);
     void Changed();
 
