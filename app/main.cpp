@@ -39,6 +39,7 @@ protected:
 struct CommandLine {
     bool quit_after_first_paint = false;
     std::optional<QString> file;
+    std::optional<QString> screen;
 };
 
 // --help and --version are answered without a display (over ssh, in a build script), so they
@@ -72,6 +73,12 @@ std::optional<CommandLine> Parse_Command_Line(const QStringList& arguments) {
         QStringLiteral("Quit once the window has been painted (for tests)."));
     quit_after_first_paint.setFlags(QCommandLineOption::HiddenFromHelp);
     parser.addOption(quit_after_first_paint);
+    const QCommandLineOption screen(
+        QStringLiteral("screen"),
+        QStringLiteral("ZX81 screen to open after start-up: a display file, 768 codes or the "
+                       "display file of a ZX81 program file."),
+        QStringLiteral("FILE"));
+    parser.addOption(screen);
     parser.addPositionalArgument(
         QStringLiteral("FILE"),
         QStringLiteral("Character map to open after start-up: a raw map or a PNG picture."),
@@ -98,6 +105,8 @@ std::optional<CommandLine> Parse_Command_Line(const QStringList& arguments) {
     line.quit_after_first_paint = parser.isSet(quit_after_first_paint);
     if (!positional.isEmpty())
         line.file = positional.constFirst();
+    if (parser.isSet(screen))
+        line.screen = parser.value(screen);
     return line;
 }
 
@@ -147,6 +156,10 @@ int main(int argc, char* argv[]) {
     // FILE, once the window stands: a failure leaves it on the ZX81's own set.
     if (line->file) {
         if (tavrin::Status status = udg.Open_At_Start(*line->file); !status)
+            Tell(QMessageBox::Warning, status, &udg);
+    }
+    if (line->screen) {
+        if (tavrin::Status status = udg.Open_Screen_At_Start(*line->screen); !status)
             Tell(QMessageBox::Warning, status, &udg);
     }
     // Once the window stands: the work of a run that crashed or was killed.

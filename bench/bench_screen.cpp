@@ -1,13 +1,16 @@
 // The ZX81 screen window, headless: the picture drawn in the model, a map edit through to the
-// window's repaint at 2x, and opening the window.
+// window's repaint at 2x, undo of a screen step, and opening the window.
 #include "bench/bench_window.h"
 #include "model/zx81_screen.h"
 #include "ui/document.h"
+#include "ui/screen_document.h"
+#include "ui/screen_files.h"
 #include "ui/screen_view.h"
 #include "ui/screen_window.h"
 
 #include <QApplication>
 #include <QTest>
+#include <QUndoStack>
 #include <QWindow>
 
 #include <benchmark/benchmark.h>
@@ -41,8 +44,9 @@ BENCHMARK(Render_Whole_Screen)->Unit(benchmark::kMicrosecond);
 // screen, the space in most of them.
 void Map_Edit_Shown(benchmark::State& st, int c) {
     tavrin::Document document(Default_Map());
-    tavrin::ScreenText text;
-    tavrin::ScreenWindow window(document, text, App_Dir());
+    tavrin::ScreenDocument screen(document);
+    tavrin::ScreenFiles files(screen, document, nullptr);
+    tavrin::ScreenWindow window(document, screen, files, App_Dir());
     window.Set_Zoom(2);
     Show_And_Wait(window);
     tavrin::CharRows rows = document.Char(c);
@@ -66,12 +70,16 @@ BENCHMARK_CAPTURE(Map_Edit_Shown, space, 0)
 // so that every move redraws 192 cells; then the repaint. One step in the history.
 void Pixel_Stroke_Shown(benchmark::State& st) {
     tavrin::Document document(Default_Map());
-    tavrin::ScreenText text;
+    tavrin::ScreenDocument screen(document);
+    tavrin::ScreenCodes codes{};
     for (int cell = 0; cell < tavrin::kScreenCells; ++cell) {
         const int row = cell / tavrin::kScreenColumns, column = cell % tavrin::kScreenColumns;
-        text.Put(cell, 38 + 2 * (row % 2) + column % 2);
+        codes[static_cast<std::size_t>(cell)] =
+            static_cast<std::uint8_t>(38 + 2 * (row % 2) + column % 2);
     }
-    tavrin::ScreenWindow window(document, text, App_Dir());
+    screen.Set_Codes(codes, 0, QStringLiteral("Sprites"));
+    tavrin::ScreenFiles files(screen, document, nullptr);
+    tavrin::ScreenWindow window(document, screen, files, App_Dir());
     window.Set_Zoom(2);
     Show_And_Wait(window);
     tavrin::ScreenView* view = window.View();
@@ -101,14 +109,56 @@ BENCHMARK(Pixel_Stroke_Shown)
     ->Repetitions(10)
     ->ReportAggregatesOnly(true);
 
+// Ctrl+Z on a screen step, a placed character or a whole screen opened from a file, in the
+// history shared with the map: the codes put back, the cursor moved, and the shown window's
+// picture drawn again and repainted. Redo, between the timed undos, is not counted.
+void Screen_Undo(benchmark::State& st, bool whole_screen) {
+    tavrin::Document document(Default_Map());
+    tavrin::ScreenDocument screen(document);
+    tavrin::ScreenFiles files(screen, document, nullptr);
+    tavrin::ScreenWindow window(document, screen, files, App_Dir());
+    window.Set_Zoom(2);
+    Show_And_Wait(window);
+    if (whole_screen) {
+        tavrin::ScreenCodes codes = screen.Text().Codes();
+        for (auto& code : codes)
+            code ^= tavrin::kInverseBit;
+        screen.Set_Codes(codes, 0, QStringLiteral("Open screen"));
+    } else {
+        screen.Put(300, 38, QStringLiteral("Place"));
+    }
+    QUndoStack& stack = *document.Undo_Stack();
+    QCoreApplication::processEvents();
+    for (auto _ : st) {
+        const auto start = std::chrono::steady_clock::now();
+        stack.undo();
+        QCoreApplication::processEvents();
+        const auto end = std::chrono::steady_clock::now();
+        st.SetIterationTime(std::chrono::duration<double>(end - start).count());
+        stack.redo();
+        QCoreApplication::processEvents();
+    }
+}
+BENCHMARK_CAPTURE(Screen_Undo, one_cell, false)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseManualTime()
+    ->Repetitions(10)
+    ->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(Screen_Undo, whole_screen, true)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseManualTime()
+    ->Repetitions(10)
+    ->ReportAggregatesOnly(true);
+
 // From nothing to the window on screen with its first paint, as the first F2 gives it; then
 // closing and opening it again, as every later F2 does.
 void Open_Window(benchmark::State& st) {
     tavrin::Document document(Default_Map());
-    tavrin::ScreenText text;
+    tavrin::ScreenDocument screen(document);
+    tavrin::ScreenFiles files(screen, document, nullptr);
     for (auto _ : st) {
         const auto start = std::chrono::steady_clock::now();
-        auto window = std::make_unique<tavrin::ScreenWindow>(document, text, App_Dir());
+        auto window = std::make_unique<tavrin::ScreenWindow>(document, screen, files, App_Dir());
         Show_And_Wait(*window);
         const auto end = std::chrono::steady_clock::now();
         st.SetIterationTime(std::chrono::duration<double>(end - start).count());
@@ -125,8 +175,9 @@ BENCHMARK(Open_Window)
 
 void Reopen_Window(benchmark::State& st) {
     tavrin::Document document(Default_Map());
-    tavrin::ScreenText text;
-    tavrin::ScreenWindow window(document, text, App_Dir());
+    tavrin::ScreenDocument screen(document);
+    tavrin::ScreenFiles files(screen, document, nullptr);
+    tavrin::ScreenWindow window(document, screen, files, App_Dir());
     Show_And_Wait(window);
     for (auto _ : st) {
         window.close();

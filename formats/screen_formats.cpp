@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <vector>
 
 namespace tavrin {
@@ -57,6 +58,27 @@ std::span<const ScreenFormatInfo> Screen_Export_Formats() {
 const ScreenFormatInfo* Find_Screen_Format(std::string_view name) {
     const auto found = std::ranges::find(kFormats, name, &ScreenFormatInfo::name);
     return found == kFormats.end() ? nullptr : &*found;
+}
+
+const ScreenFormatInfo* Screen_Format_Of_File_Name(const std::filesystem::path& name) {
+    constexpr std::pair<std::string_view, ScreenFormat> kExtensions[] = {
+        {".d81", ScreenFormat::DisplayFile},
+        {".p", ScreenFormat::Program},
+        {".wav", ScreenFormat::Wav},
+        {".asm", ScreenFormat::Asm},
+        {".s", ScreenFormat::Asm},
+        {".z80", ScreenFormat::Asm},
+        {".c", ScreenFormat::C},
+        {".h", ScreenFormat::C},
+        {".png", ScreenFormat::Png},
+    };
+    std::string extension = name.extension().string();
+    std::ranges::transform(extension, extension.begin(),
+                           [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    for (const auto& [known, format] : kExtensions)
+        if (extension == known)
+            return &*std::ranges::find(kFormats, format, &ScreenFormatInfo::format);
+    return nullptr;
 }
 
 Status Screen_Export_Bytes(ScreenFormat format, std::span<const std::uint8_t> map,

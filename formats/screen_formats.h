@@ -41,6 +41,9 @@ struct ScreenFormatInfo {
 std::span<const ScreenFormatInfo> Screen_Export_Formats();
 // nullptr for a name that is no format's.
 const ScreenFormatInfo* Find_Screen_Format(std::string_view name);
+// The format a file name's extension says (".d81", ".p", ".wav", ".asm", ".s", ".z80", ".c",
+// ".h", ".png", in any case); nullptr for any other.
+const ScreenFormatInfo* Screen_Format_Of_File_Name(const std::filesystem::path& name);
 
 inline constexpr std::string_view kDefaultScreenTapeName = "SCREEN";
 

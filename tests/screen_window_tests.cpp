@@ -7,6 +7,8 @@
 #include "ui/document.h"
 #include "ui/editor_actions.h"
 #include "ui/picker.h"
+#include "ui/screen_document.h"
+#include "ui/screen_files.h"
 #include "ui/screen_link.h"
 #include "ui/screen_view.h"
 #include "ui/screen_window.h"
@@ -141,7 +143,7 @@ protected:
     void TearDown() override { QApplication::clipboard()->clear(); }
 
     const ScreenText& Text() const { return link->Text(); }
-    ScreenText& Text() { return link->Text(); }
+    ScreenDocument& Screen() { return link->Screen(); }
     QString Status() const {
         return window->findChild<QLabel*>("CellStatus")->text() + QLatin1Char('\n') +
                window->findChild<QLabel*>("SetStatus")->text();
@@ -343,8 +345,7 @@ TEST_F(ScreenWindowTest, TypedKeysWriteZX81Codes) {
     };
     for (const Case& t : table) {
         SCOPED_TRACE(t.name);
-        Text() = ScreenText();
-        Text().Set_Cursor(t.start);
+        Screen().Set_Codes(ScreenText().Codes(), t.start, QStringLiteral("Start"));
         window->Inverse_Typing_Action()->setChecked(false);
         ScreenCodes expected = Text().Codes();
         for (auto [cell, code] : t.cells)
@@ -355,7 +356,7 @@ TEST_F(ScreenWindowTest, TypedKeysWriteZX81Codes) {
         EXPECT_EQ(Text().Cursor(), t.cursor);
     }
     EXPECT_EQ(Map(), original); // typing never touches the map
-    EXPECT_FALSE(udg->Doc().Undo_Stack()->canUndo());
+    EXPECT_FALSE(udg->Doc().Is_Modified());
 }
 
 TEST_F(ScreenWindowTest, ArrowsHomeAndEndMoveTheCursorAsInAText) {
@@ -384,7 +385,7 @@ TEST_F(ScreenWindowTest, ArrowsHomeAndEndMoveTheCursorAsInAText) {
     };
     for (const auto& t : table) {
         SCOPED_TRACE(testing::Message() << t.key << " from " << t.start);
-        Text().Set_Cursor(t.start);
+        Screen().Set_Cursor(t.start);
         const ScreenCodes codes = Text().Codes();
         Type(view, QString::fromUtf8(t.key));
         EXPECT_EQ(Text().Cursor(), t.cursor);
@@ -393,7 +394,7 @@ TEST_F(ScreenWindowTest, ArrowsHomeAndEndMoveTheCursorAsInAText) {
 }
 
 TEST_F(ScreenWindowTest, StatusShowsTheCellTheTypingModeAndTheChangedCharacters) {
-    Text().Set_Cursor(Cell(3, 6));
+    Screen().Set_Cursor(Cell(3, 6));
     Type(view, "{Right}{Left}"); // the status follows the cursor
     EXPECT_TRUE(Status().contains("AT 3,6")) << Status().toStdString();
     EXPECT_TRUE(Status().contains("code 166: inverse A")) << Status().toStdString();
@@ -624,7 +625,7 @@ TEST_F(ScreenWindowTest, ZoomKeysStepFromOneToFour) {
 // pixels, all of one size, in the colour of its bit, at every zoom.
 TEST_F(ScreenWindowTest, PixelsAreSharpAtEveryZoomAndScale) {
     const qreal dpr = view->devicePixelRatioF();
-    Text().Set_Cursor(Cell(23, 31));
+    Screen().Set_Cursor(Cell(23, 31));
     for (int zoom = 1; zoom <= 4; ++zoom) {
         SCOPED_TRACE(testing::Message() << "zoom " << zoom << " scale " << dpr);
         window->Set_Zoom(zoom);
@@ -679,7 +680,7 @@ TEST_F(ScreenWindowTest, SavePictureWritesThePngThroughTheSafeWriter) {
     };
 
     // Cancelled: nothing written.
-    QTest::keyClick(view, Qt::Key_S, Qt::ControlModifier);
+    QTest::keyClick(view, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
     ASSERT_EQ(asked.size(), 1);
     EXPECT_EQ(asked[0], QString::fromUtf8("Save picture…|PNG pictures (*.png)|*.png"));
     EXPECT_TRUE(fs::is_empty(dir.path()));
@@ -844,7 +845,7 @@ TEST_F(ScreenPixelTest, PressesAndDragsSetTheMapBitsAsSeenInPlainAndInverseCells
 
     // Nothing is placed in pixel mode, and typing still types.
     EXPECT_EQ(Text().Codes(), codes);
-    Text().Set_Cursor(Cell(20, 0));
+    link->Screen().Set_Cursor(Cell(20, 0));
     Type(view, "Z");
     EXPECT_EQ(Text().Code(Cell(20, 0)), 63);
     EXPECT_EQ(Map(), expected);
@@ -930,8 +931,10 @@ TEST(ScreenWindowAlone, WithoutTheDefaultMapFileTheCountSaysSo) {
     ModMain state;
     ASSERT_TRUE(Load_Original(state, test::Datas_Dir().parent_path()).ok());
     Document document(state.CharMap);
-    ScreenText text;
-    ScreenWindow window(document, text, dir.path()); // no DATAS/ there
+    ScreenDocument screen(document);
+    ScreenFiles files(screen, document, nullptr);
+    const ScreenText& text = screen.Text();
+    ScreenWindow window(document, screen, files, dir.path()); // no DATAS/ there
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     const QString status = window.findChild<QLabel*>("SetStatus")->text();

@@ -1,5 +1,8 @@
 #include "ui/screen_link.h"
 
+#include "ui/message_sink.h"
+#include "ui/screen_document.h"
+#include "ui/screen_files.h"
 #include "ui/screen_window.h"
 
 #include <QAction>
@@ -12,14 +15,23 @@ namespace tavrin {
 
 ScreenLink::ScreenLink(QWidget& main_window, Document& document,
                        const std::filesystem::path& app_dir, QMenu* context_menu)
-    : QObject(&main_window), main_window_(main_window), document_(document), app_dir_(app_dir) {
+    : QObject(&main_window), main_window_(main_window), document_(document), app_dir_(app_dir),
+      screen_(new ScreenDocument(document, this)),
+      files_(new ScreenFiles(*screen_, document, Warning_Box(&main_window), this)) {
     setObjectName(QStringLiteral("ScreenLink"));
+    // A step through the history of the screen shows it, in its window when that is open.
+    connect(screen_, &ScreenDocument::stepShown, this, [this] {
+        if (window_ && window_->isVisible()) {
+            window_->raise();
+            window_->activateWindow();
+        }
+    });
     action_ = new QAction(QString::fromLatin1(kScreenWindowTitle), this);
     action_->setObjectName(QStringLiteral("ScreenAction"));
     action_->setCheckable(true);
     action_->setShortcut(QKeySequence(Qt::Key_F2));
     action_->setShortcutContext(Qt::WindowShortcut);
-    action_->setStatusTip(QStringLiteral("See and type text in the set, as the ZX81 shows it"));
+    action_->setStatusTip(tr("See and type text in the set, as the ZX81 shows it"));
     connect(action_, &QAction::triggered, this, [this](bool checked) { Set_Open(checked); });
     main_window_.addAction(action_);
     if (context_menu) {
@@ -28,6 +40,10 @@ ScreenLink::ScreenLink(QWidget& main_window, Document& document,
     }
     // Closing the editor window closes this one too.
     main_window_.installEventFilter(this);
+}
+
+const ScreenText& ScreenLink::Text() const {
+    return screen_->Text();
 }
 
 ScreenLink::~ScreenLink() {
@@ -42,7 +58,7 @@ void ScreenLink::Set_Open(bool open) {
         return;
     }
     if (!window_) {
-        window_ = std::make_unique<ScreenWindow>(document_, text_, app_dir_);
+        window_ = std::make_unique<ScreenWindow>(document_, *screen_, *files_, app_dir_);
         window_->addAction(action_); // F2 closes it from there too
         window_->Context_Menu()->addSeparator();
         window_->Context_Menu()->addAction(action_);

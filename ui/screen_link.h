@@ -14,11 +14,13 @@ class QWidget;
 namespace tavrin {
 
 class Document;
+class ScreenDocument;
+class ScreenFiles;
 class ScreenWindow;
 
 // Brings the ZX81 screen window to the editor: its action (F2) in the editor window and in its
-// context menu, the screen's content for as long as the program runs, and the window itself,
-// made when first opened and closed with the editor window.
+// context menu, the screen document and its files for as long as the program runs, and the
+// window itself, made when first opened and closed with the editor window.
 class ScreenLink : public QObject {
     Q_OBJECT
 public:
@@ -29,7 +31,9 @@ public:
     ~ScreenLink() override;
 
     QAction* Action() const { return action_; }
-    ScreenText& Text() { return text_; }
+    const ScreenText& Text() const;
+    ScreenDocument& Screen() { return *screen_; }
+    ScreenFiles& Files() { return *files_; }
     ScreenWindow* Window() const { return window_.get(); } // nullptr until first opened
 
     void Set_Open(bool open);
@@ -45,7 +49,8 @@ private:
     QWidget& main_window_;
     Document& document_;
     const std::filesystem::path& app_dir_;
-    ScreenText text_;
+    ScreenDocument* screen_;
+    ScreenFiles* files_;
     QAction* action_;
     std::unique_ptr<ScreenWindow> window_;
 };

@@ -2,6 +2,7 @@
 
 #include "model/zx81_charset.h"
 #include "ui/document.h"
+#include "ui/screen_document.h"
 #include "ui/screen_image.h"
 #include "ui/screen_keys.h"
 #include "ui/stroke_tracker.h"
@@ -19,8 +20,6 @@
 namespace tavrin {
 namespace {
 
-constexpr int kLastCell = kScreenCells - 1;
-
 int Row_Of(int cell) {
     return cell / kScreenColumns;
 }
@@ -31,9 +30,10 @@ ScreenPixel Pixel_Of(int index) {
 
 } // namespace
 
-ScreenView::ScreenView(Document& document, ScreenText& text, QWidget* parent)
-    : QWidget(parent), document_(document), text_(text),
-      shown_(kScreenWidth, kScreenHeight, QImage::Format_RGB32), pen_(document) {
+ScreenView::ScreenView(Document& document, ScreenDocument& screen, QWidget* parent)
+    : QWidget(parent), document_(document), screen_(screen), text_(screen.Text()),
+      shown_cursor_(text_.Cursor()), shown_(kScreenWidth, kScreenHeight, QImage::Format_RGB32),
+      pen_(document) {
     setObjectName(QStringLiteral("ScreenView"));
     setAccessibleName(QStringLiteral("ZX81 screen picture"));
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -50,21 +50,25 @@ ScreenView::ScreenView(Document& document, ScreenText& text, QWidget* parent)
         new StrokeTracker([this](QPointF p) { return pixel_stroke_ ? Pixel_At(p) : Cell_At(p); },
                           [this] { return Device_Scale() / devicePixelRatioF(); },
                           Qt::LeftButton | Qt::RightButton, this);
+    // A stroke is one step, which undo shows at the cell where it began.
     connect(stroke_, &StrokeTracker::started, this, [this](int cell) {
         if (pixel_stroke_ && cell >= 0) {
             pen_.Press(text_.Codes(), Pixel_Of(cell));
         } else if (cell >= 0) {
-            Store(cell, stroke_code_);
+            stroke_number_ = screen_.New_Stroke();
             Move_Cursor(cell);
+            Store(cell, stroke_code_, tr("Place"), stroke_number_);
         }
     });
     connect(stroke_, &StrokeTracker::entered, this, [this](int cell) {
         if (pixel_stroke_)
             pen_.Drag_To(text_.Codes(), Pixel_Of(cell));
         else
-            Store(cell, stroke_code_);
+            Store(cell, stroke_code_, tr("Place"), stroke_number_);
     });
     connect(stroke_, &StrokeTracker::ended, this, [this] { pen_.End(); });
+    connect(&screen_, &ScreenDocument::codesChanged, this, [this] { Codes_Changed(); });
+    connect(&screen_, &ScreenDocument::cursorChanged, this, [this] { Cursor_Moved(); });
 
     connect(&document_, &Document::charChanged, this, [this](int c) { Char_Changed(c); });
     connect(&document_, &Document::mapReplaced, this, [this] {
@@ -172,20 +176,25 @@ void ScreenView::Show_Cell(int cell) {
     Draw_Screen_Cell(bits_, cell, shown_);
 }
 
-void ScreenView::Store(int cell, int code) {
-    if (!text_.Put(cell, code))
-        return;
-    Render_Cell(document_.Map(), text_.Codes(), cell, bits_);
-    Show_Cell(cell);
-    update(Cell_Rect(cell).adjusted(-1, -1, 1, 1));
-    if (cell == text_.Cursor())
-        emit cursorChanged();
+void ScreenView::Store(int cell, int code, const QString& step_name, int stroke) {
+    screen_.Put(cell, code, step_name, stroke);
 }
 
 void ScreenView::Move_Cursor(int cell) {
-    const int before = text_.Cursor();
-    text_.Set_Cursor(cell);
-    update(Cell_Rect(before).adjusted(-1, -1, 1, 1));
+    screen_.Set_Cursor(cell);
+}
+
+// Whatever changed them (a key, a click, undo, an opened file), the codes are drawn again: all
+// 768 cells cost less than a repaint.
+void ScreenView::Codes_Changed() {
+    Render_All();
+    update();
+    emit cursorChanged(); // the code under the cursor may be another
+}
+
+void ScreenView::Cursor_Moved() {
+    update(Cell_Rect(shown_cursor_).adjusted(-1, -1, 1, 1));
+    shown_cursor_ = text_.Cursor();
     Restart_Blink();
     emit cursorChanged();
 }
@@ -255,11 +264,11 @@ void ScreenView::keyPressEvent(QKeyEvent* e) {
         // row above, as the text ran on from there.
         if (cursor > 0) {
             Move_Cursor(cursor - 1);
-            Store(cursor - 1, 0);
+            Store(cursor - 1, 0, tr("Backspace"));
         }
         return;
     case Qt::Key_Delete:
-        Store(cursor, 0);
+        Store(cursor, 0, tr("Delete"));
         return;
     default:
         break;
@@ -271,10 +280,7 @@ void ScreenView::keyPressEvent(QKeyEvent* e) {
             const auto code = ZX81_Code_Of(ch);
             if (!code)
                 continue;
-            const int at = text_.Cursor();
-            Store(at, *code + (text_.Inverse_Typing() ? kInverseBit : 0));
-            // On the last cell the cursor stays, and the next character replaces it.
-            Move_Cursor(std::min(at + 1, kLastCell));
+            screen_.Type(*code + (text_.Inverse_Typing() ? kInverseBit : 0));
             typed = true;
         }
     }

@@ -10,13 +10,14 @@
 namespace tavrin {
 
 class Document;
+class ScreenDocument;
 class StrokeTracker;
 
-// The ZX81's picture of a ScreenText drawn with the document's map, and the place to compose it:
-// typed keys write at the blinking cursor, the left button places the main window's current
-// character (Shift: inverse), the right button a space. In pixel mode the left button draws the
-// pixels of the characters the cells show instead, and that is the only change it makes to the
-// map; otherwise it follows it.
+// The ZX81's picture of the screen document drawn with the map document's map, and the place to
+// compose it: typed keys write at the blinking cursor, the left button places the main window's
+// current character (Shift: inverse), the right button a space, each an undoable step of the
+// screen. In pixel mode the left button draws the pixels of the characters the cells show
+// instead, and that is the only change it makes to the map; otherwise it follows it.
 class ScreenView : public QWidget {
     Q_OBJECT
 public:
@@ -26,7 +27,7 @@ public:
     // The paper around the picture, in ZX81 pixels.
     static constexpr int kBorder = 8;
 
-    ScreenView(Document& document, ScreenText& text, QWidget* parent = nullptr);
+    ScreenView(Document& document, ScreenDocument& screen, QWidget* parent = nullptr);
 
     int Zoom() const { return zoom_; }
     void Set_Zoom(int zoom); // clamped to kMinZoom..kMaxZoom
@@ -78,13 +79,17 @@ private:
     void Render_All();
     void Char_Changed(int c);
     void Show_Cell(int cell);
-    void Store(int cell, int code);
+    void Codes_Changed();
+    void Cursor_Moved();
+    void Store(int cell, int code, const QString& step_name, int stroke = 0);
     void Move_Cursor(int cell);
     void Restart_Blink();
     void Blink();
 
     const Document& document_;
-    ScreenText& text_;
+    ScreenDocument& screen_;
+    const ScreenText& text_;
+    int shown_cursor_ = 0; // where the cursor was drawn last
     ScreenBits bits_{};
     QImage shown_; // bits_ as 32-bit pixels, what the painter scales
     int zoom_ = kDefaultZoom;
@@ -93,7 +98,8 @@ private:
     bool blink_on_ = true;
 
     StrokeTracker* stroke_;
-    int stroke_code_ = 0; // what the stroke under way places in every cell it passes over
+    int stroke_code_ = 0;   // what the stroke under way places in every cell it passes over
+    int stroke_number_ = 0; // its number in the screen document: one step
     bool pixel_mode_ = false;
     bool pixel_stroke_ = false; // the stroke under way follows pixels, not cells
     ScreenPixelPen pen_;

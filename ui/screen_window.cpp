@@ -2,14 +2,17 @@
 
 #include "dialogs/clsCDEx.h"
 #include "model/charmap.h"
-#include "model/zx81_charset.h"
 #include "model/zx81_screen.h"
 #include "ui/document.h"
 #include "ui/file_commands.h"
 #include "ui/icons.h"
 #include "ui/keys.h"
 #include "ui/menu_keys.h"
+#include "ui/screen_document.h"
+#include "ui/screen_files.h"
 #include "ui/screen_fit.h"
+#include "ui/screen_selection.h"
+#include "ui/screen_status.h"
 #include "ui/screen_view.h"
 #include "ui/start_folder.h"
 
@@ -20,11 +23,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QLabel>
 #include <QMenu>
-#include <QPainter>
 #include <QStandardPaths>
-#include <QStringList>
+#include <QUndoStack>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -32,53 +33,32 @@
 namespace tavrin {
 namespace {
 
-// A line of the status: never wider than the window, cut with "…" when the text is longer.
-class StatusLine : public QLabel {
-public:
-    StatusLine(const char* name, QWidget* parent) : QLabel(parent) {
-        setObjectName(QString::fromLatin1(name));
-        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        const QRect area = contentsRect();
-        p.setPen(palette().color(QPalette::WindowText));
-        p.drawText(area, Qt::AlignLeft | Qt::AlignVCenter,
-                   fontMetrics().elidedText(text(), Qt::ElideRight, area.width()));
-    }
-};
-
-QString Glyph_Of(int code) {
-    const QString name = QString::fromUtf8(ZX81_Char_Name(code & 0x3F));
-    return code & kInverseBit ? QStringLiteral("inverse ") + name : name;
-}
-
 constexpr char kInitialName[] = "ZX81 screen.png";
 
 } // namespace
 
-ScreenWindow::ScreenWindow(Document& document, ScreenText& text,
+ScreenWindow::ScreenWindow(Document& document, ScreenDocument& screen, ScreenFiles& files,
                            const std::filesystem::path& app_dir, QWidget* parent)
-    : QWidget(parent, Qt::Window), document_(document), text_(text),
+    : QWidget(parent, Qt::Window), screen_(screen), files_(files),
       dialog_(std::make_unique<clsCDEx>()), message_sink_(Warning_Box(this)) {
     setObjectName(QStringLiteral("ZX81Screen"));
     setWindowTitle(QString::fromLatin1(kScreenWindowTitle));
     setWindowIcon(Window_Icon());
     // A tool beside the editor: closing it, even last, does not end the program.
     setAttribute(Qt::WA_QuitOnClose, false);
+    files_.Set_Message_Sink(message_sink_);
 
-    if (!Read_Original(app_dir, original_))
-        original_.clear();
+    Bytes original;
+    if (!Read_Original(app_dir, original))
+        original.clear();
     const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
     has_pictures_folder_ = !pictures.isEmpty() && QDir(pictures).exists();
     if (has_pictures_folder_)
         dialog_->InitDir = pictures;
 
-    view_ = new ScreenView(document_, text_, this);
-    cell_status_ = new StatusLine("CellStatus", this);
-    set_status_ = new StatusLine("SetStatus", this);
+    view_ = new ScreenView(document, screen_, this);
+    selection_ = new ScreenSelection(screen_, document, *view_, *this);
+    status_ = new ScreenStatus(document, screen_, std::move(original), this);
 
     // The picture from the window's own corner: there a device pixel starts at any scale.
     auto* layout = new QVBoxLayout(this);
@@ -86,14 +66,27 @@ ScreenWindow::ScreenWindow(Document& document, ScreenText& text,
     layout->setSpacing(0);
     layout->setSizeConstraint(QLayout::SetFixedSize);
     layout->addWidget(view_);
-    auto* status = new QVBoxLayout;
-    status->setContentsMargins(6, 4, 6, 4);
-    status->setSpacing(2);
-    status->addWidget(cell_status_);
-    status->addWidget(set_status_);
-    layout->addLayout(status);
+    layout->addWidget(status_);
     setFocusProxy(view_);
     Add_Menu_Keys(*this, *view_);
+    Make_Actions(document, files);
+
+    connect(view_, &ScreenView::cursorChanged, this, [this] { Show_Status(); });
+    // The count of changed characters and what a click places; a hidden window shows them
+    // again when shown.
+    const auto show = [this] {
+        if (isVisible())
+            Show_Status();
+    };
+    connect(&document, &Document::charChanged, this, show);
+    connect(&document, &Document::mapReplaced, this, show);
+    connect(&document, &Document::currentCharChanged, this, show);
+    connect(&screen_, &ScreenDocument::modifiedChanged, this, show);
+    connect(view_, &ScreenView::menuRequested, this, [this](QPoint at) { menu_->popup(at); });
+    Set_Zoom(view_->Zoom());
+}
+
+void ScreenWindow::Make_Actions(Document& document, ScreenFiles& files) {
 
     const auto make = [this](const char* label, QList<QKeySequence> keys) {
         auto* action = new QAction(QString::fromUtf8(label), this);
@@ -105,23 +98,52 @@ ScreenWindow::ScreenWindow(Document& document, ScreenText& text,
     };
     using Qt::Key;
     constexpr auto ctrl = Qt::ControlModifier;
+    constexpr auto shift = Qt::ShiftModifier;
+    open_screen_ = make("&Open screen…", Keys(QKeySequence::Open));
+    save_screen_ = make("Save scree&n", Keys(QKeySequence::Save));
+    save_screen_as_ = make("Save screen &as…", {});
+    export_screen_ = make("&Export screen as…", {QKeySequence(ctrl | Key::Key_E)});
+    // One history with the map: Ctrl+Z here undoes the latest step, whichever it touched.
+    undo_ = document.Undo_Stack()->createUndoAction(this, tr("&Undo"));
+    redo_ = document.Undo_Stack()->createRedoAction(this, tr("&Redo"));
+    undo_->setShortcuts(Keys(QKeySequence::Undo));
+    redo_->setShortcuts(Keys(QKeySequence::Redo));
+    for (QAction* action : {undo_, redo_}) {
+        action->setShortcutContext(Qt::WindowShortcut);
+        Show_All_Keys(action);
+        addAction(action);
+    }
     copy_ = make("&Copy picture", Keys(QKeySequence::Copy));
-    save_ = make("&Save picture…", Keys(QKeySequence::Save));
+    save_ = make("&Save picture…", {QKeySequence(ctrl | shift | Key::Key_S)});
     zoom_in_ = make("Zoom &in", Keys(QKeySequence::ZoomIn, {ctrl | Key::Key_Equal}));
     zoom_out_ = make("Zoom &out", Keys(QKeySequence::ZoomOut, {ctrl | Key::Key_Minus}));
     inverse_typing_ = make("&Inverse typing", {QKeySequence(Key::Key_Tab)});
     inverse_typing_->setCheckable(true);
-    inverse_typing_->setChecked(text_.Inverse_Typing());
+    inverse_typing_->setChecked(screen_.Text().Inverse_Typing());
     pixel_mode_ = make("", {QKeySequence(Key::Key_F3)});
     pixel_mode_->setText(tr("&Pixel mode"));
     pixel_mode_->setCheckable(true);
 
-    connect(copy_, &QAction::triggered, this, [this] { Copy_Picture(); });
+    connect(open_screen_, &QAction::triggered, &files, [&files] { files.Open(); });
+    connect(save_screen_, &QAction::triggered, &files, [&files] { files.Save(); });
+    connect(save_screen_as_, &QAction::triggered, &files, [&files] { files.Save_As(); });
+    connect(export_screen_, &QAction::triggered, &files, [&files] { files.Export(); });
+
+    // With a block selected, Ctrl+C copies the block; else the picture, as it always did.
+    connect(copy_, &QAction::triggered, this, [this] {
+        if (!selection_->Copy())
+            Copy_Picture();
+    });
+    connect(selection_, &ScreenSelection::changed, this, [this] {
+        copy_->setText(selection_->Active() ? tr("&Copy selection")
+                                            : QString::fromUtf8("&Copy picture"));
+        Show_Status();
+    });
     connect(save_, &QAction::triggered, this, [this] { Save_Picture(); });
     connect(zoom_in_, &QAction::triggered, this, [this] { Set_Zoom(view_->Zoom() + 1); });
     connect(zoom_out_, &QAction::triggered, this, [this] { Set_Zoom(view_->Zoom() - 1); });
     connect(inverse_typing_, &QAction::toggled, this, [this](bool on) {
-        text_.Set_Inverse_Typing(on);
+        screen_.Set_Inverse_Typing(on);
         Show_Status();
     });
     connect(pixel_mode_, &QAction::toggled, this, [this](bool on) {
@@ -131,26 +153,26 @@ ScreenWindow::ScreenWindow(Document& document, ScreenText& text,
 
     menu_ = new QMenu(this);
     menu_->setObjectName(QStringLiteral("ScreenMenu"));
+    menu_->addActions({open_screen_, save_screen_, save_screen_as_, export_screen_});
+    menu_->addSeparator();
+    menu_->addActions({undo_, redo_});
+    menu_->addSeparator();
     menu_->addActions({copy_, save_});
+    menu_->addSeparator();
+    menu_->addActions(selection_->Actions());
     menu_->addSeparator();
     menu_->addActions({zoom_in_, zoom_out_});
     menu_->addSeparator();
     menu_->addActions({inverse_typing_, pixel_mode_});
     Show_Tips(menu_);
-
-    connect(view_, &ScreenView::cursorChanged, this, [this] { Show_Status(); });
-    // The count of changed characters; a hidden window counts again when shown.
-    const auto count = [this] {
-        if (isVisible())
-            Show_Status();
-    };
-    connect(&document_, &Document::charChanged, this, count);
-    connect(&document_, &Document::mapReplaced, this, count);
-    connect(view_, &ScreenView::menuRequested, this, [this](QPoint at) { menu_->popup(at); });
-    Set_Zoom(view_->Zoom());
 }
 
 ScreenWindow::~ScreenWindow() = default;
+
+void ScreenWindow::Set_Message_Sink(Message_Sink sink) {
+    message_sink_ = std::move(sink);
+    files_.Set_Message_Sink(message_sink_);
+}
 
 QImage ScreenWindow::Picture() const {
     return view_->Picture(view_->Zoom());
@@ -219,33 +241,16 @@ int ScreenWindow::Largest_Fitting_Zoom() const {
 }
 
 void ScreenWindow::Show_Status() {
-    const int cursor = text_.Cursor();
-    const int code = text_.Code(cursor);
-    // Row and column as PRINT AT takes them.
-    cell_status_->setText(QStringLiteral("AT %1,%2   code %3: %4")
-                              .arg(cursor / kScreenColumns)
-                              .arg(cursor % kScreenColumns)
-                              .arg(code)
-                              .arg(Glyph_Of(code)));
-
-    QStringList parts;
+    QStringList notes;
     if (zoom_limit_ != 0 && view_->Zoom() == zoom_limit_)
-        parts << QStringLiteral("Zoom %1×: %2× would not fit on the screen")
+        notes << tr("Zoom %1×: %2× would not fit on the screen")
                      .arg(zoom_limit_)
                      .arg(zoom_limit_ + 1);
-    parts << (text_.Inverse_Typing() ? QStringLiteral("Typing inverse (Tab: plain)")
-                                     : QStringLiteral("Typing plain (Tab: inverse)"));
     if (view_->Pixel_Mode())
-        parts << tr("Drawing pixels (F3: placing characters)");
-    if (original_.empty()) {
-        parts << QStringLiteral("the ZX81's own set could not be read");
-    } else {
-        const int n = Changed_Chars(document_.Map(), original_);
-        parts << QStringLiteral("%1 of 64 characters %2 from the ZX81's set")
-                     .arg(n)
-                     .arg(n == 1 ? QStringLiteral("differs") : QStringLiteral("differ"));
-    }
-    set_status_->setText(parts.join(QStringLiteral("   ")));
+        notes << tr("Drawing pixels (F3: placing characters)");
+    if (const QString selection = selection_->Status_Text(); !selection.isEmpty())
+        notes << selection;
+    status_->Show(notes.join(QStringLiteral("   ")));
 }
 
 void ScreenWindow::showEvent(QShowEvent* e) {

@@ -9,29 +9,32 @@
 #include <memory>
 
 class QAction;
-class QLabel;
 class QMenu;
 
 namespace tavrin {
 
 class Document;
-class ScreenText;
+class ScreenDocument;
+class ScreenFiles;
+class ScreenSelection;
+class ScreenStatus;
 class ScreenView;
 class StartFolder;
 class clsCDEx;
 
 inline constexpr char kScreenWindowTitle[] = "ZX81 screen";
 
-// The "ZX81 screen" window: the picture of a ScreenText in the document's map, a status line
-// under it, and the commands to zoom, copy and save what is seen. A top-level window of its own
-// that never ends the program when it closes.
+// The "ZX81 screen" window: the picture of the screen document in the map document's map, a
+// status line under it, and the commands to open, save and export the screen, to undo (in the
+// history it shares with the map), and to zoom, copy and save what is seen. A top-level window of
+// its own that never ends the program when it closes.
 class ScreenWindow : public QWidget {
     Q_OBJECT
 public:
     // The count of changed characters compares with the ZX81's own set, read from the data
     // folder of app_dir.
-    ScreenWindow(Document& document, ScreenText& text, const std::filesystem::path& app_dir,
-                 QWidget* parent = nullptr);
+    ScreenWindow(Document& document, ScreenDocument& screen, ScreenFiles& files,
+                 const std::filesystem::path& app_dir, QWidget* parent = nullptr);
     ~ScreenWindow() override;
 
     ScreenView* View() const { return view_; }
@@ -42,7 +45,12 @@ public:
     QAction* Zoom_In_Action() const { return zoom_in_; }
     QAction* Zoom_Out_Action() const { return zoom_out_; }
     QAction* Inverse_Typing_Action() const { return inverse_typing_; }
+    QAction* Open_Screen_Action() const { return open_screen_; }
+    QAction* Save_Screen_Action() const { return save_screen_; }
+    QAction* Save_Screen_As_Action() const { return save_screen_as_; }
+    QAction* Export_Screen_Action() const { return export_screen_; }
     QAction* Pixel_Mode_Action() const { return pixel_mode_; }
+    ScreenSelection* Selection() const { return selection_; }
 
     // The picture's zoom, 1 to 4, and never so large that the window would not fit in the
     // available area of its screen: the zoom stops there and the status line says so. The window
@@ -59,8 +67,8 @@ public:
     // The save dialog; tests answer it.
     clsCDEx& Dialog() { return *dialog_; }
 
-    // Every message goes through here; a warning box by default.
-    void Set_Message_Sink(Message_Sink sink) { message_sink_ = std::move(sink); }
+    // Every message goes through here, the screen files' too; a warning box by default.
+    void Set_Message_Sink(Message_Sink sink);
 
     // The editor's start folder: the save dialog opens there when there is no pictures folder,
     // and a saved picture is noted in it. Optional; start must outlive this window.
@@ -79,10 +87,10 @@ private:
     // The largest zoom at which the window's frame fits in the available area (at least 1).
     int Largest_Fitting_Zoom() const;
     void Show_Status();
+    void Make_Actions(Document& document, ScreenFiles& files);
 
-    Document& document_;
-    ScreenText& text_;
-    Bytes original_; // the ZX81's own set, for the count of changed characters; empty if unread
+    ScreenDocument& screen_;
+    ScreenFiles& files_;
     std::unique_ptr<clsCDEx> dialog_;
     Message_Sink message_sink_;
     StartFolder* start_folder_ = nullptr;
@@ -91,9 +99,15 @@ private:
     int zoom_limit_ = 0;               // the largest zoom the screen holds when below 4; else 0
 
     ScreenView* view_;
-    QLabel* cell_status_;
-    QLabel* set_status_;
+    ScreenStatus* status_;
+    ScreenSelection* selection_;
     QMenu* menu_;
+    QAction* open_screen_;
+    QAction* save_screen_;
+    QAction* save_screen_as_;
+    QAction* export_screen_;
+    QAction* undo_;
+    QAction* redo_;
     QAction* copy_;
     QAction* save_;
     QAction* zoom_in_;

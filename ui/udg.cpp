@@ -22,7 +22,6 @@
 
 #include <QAction>
 #include <QClipboard>
-#include <QCloseEvent>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
@@ -114,10 +113,7 @@ UDG::UDG(Bytes map, QWidget* parent)
         actions_->Action(EditorActions::kImportPicture), [this](const Outcome& o) { Report(o); });
     screen_link_ =
         std::make_unique<ScreenLink>(*this, document_, app_dir_, actions_->Context_Menu());
-    connect(screen_link_.get(), &ScreenLink::windowMade, this, [this](ScreenWindow* window) {
-        Take_Drops(*window);
-        window->Set_Start_Folder(&file_commands_.Start_Folder());
-    });
+    Wire_Screen();
     Form_Load();
 }
 
@@ -272,46 +268,6 @@ bool UDG::Open_File(const QString& path) {
     if (read.kind == Map_Read_Kind::Failed)
         Report(Outcome::Failed(QStringLiteral("The character map was not loaded."), read.status));
     return read.kind == Map_Read_Kind::Read;
-}
-
-Status UDG::Open_At_Start(const QString& path) {
-    const Map_Read read = file_commands_.Open_Path(To_Path(path));
-    if (read.kind == Map_Read_Kind::Read) {
-        document_.Undo_Stack()->clear();
-        document_.Mark_Saved();
-    }
-    return read.kind == Map_Read_Kind::Failed ? read.status : Status::Ok();
-}
-
-void UDG::Enable_Recovery(std::filesystem::path dir) {
-    recovery_ = std::make_unique<Recovery>(std::move(dir), this,
-                                           [this](const QString& text) { message_sink_(text); });
-    Keep_Map(*recovery_, document_);
-}
-
-void UDG::Offer_Recovered() {
-    if (recovery_)
-        recovery_->Offer_Recovered();
-}
-
-// Without leave to ask, a failure to keep the work goes only to the log: no box may be shown.
-void UDG::Commit_Data(const Session_End& session) {
-    close_guard_.Session_Ending(
-        session,
-        [this] {
-            if (const Status kept = recovery_ ? recovery_->Write_Now() : Status::Ok(); !kept)
-                qWarning("%s", kept.error().c_str());
-        },
-        [this] {
-            if (recovery_)
-                recovery_->Remove(); // saved or discarded: nothing left to recover
-        });
-}
-
-void UDG::closeEvent(QCloseEvent* e) {
-    e->setAccepted(close_guard_.May_Close());
-    if (e->isAccepted() && recovery_)
-        recovery_->Remove();
 }
 
 } // namespace tavrin

@@ -86,6 +86,9 @@ public:
     // that map, which is the saved state with no step before it. A text file the user declines
     // to read as raw bytes leaves the map as it was, and is no failure.
     Status Open_At_Start(const QString& path);
+    // The same for the screen named with --screen: the screen window's "Open screen…" without
+    // the dialog, the saved screen with no step before it.
+    Status Open_Screen_At_Start(const QString& path);
 
     // The event procedures of the window and its controls, and the two view procedures.
     void HScroll1_Scroll();
@@ -105,6 +108,7 @@ private:
     void Take_Drops(QWidget& window);
     void Wire_Actions();
     void Wire_Views();
+    void Wire_Screen();
     void Report(const Outcome& outcome);
 
     std::filesystem::path app_dir_;
