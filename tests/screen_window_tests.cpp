@@ -2,6 +2,7 @@
 #include "dialogs/clsCDEx.h"
 #include "model/charmap.h"
 #include "model/pixel_line.h"
+#include "model/screen_block.h"
 #include "model/zx81_screen.h"
 #include "tests/support/editor_test.h"
 #include "ui/document.h"
@@ -19,6 +20,7 @@
 #include <QClipboard>
 #include <QLabel>
 #include <QMenu>
+#include <QMimeData>
 #include <QScreen>
 #include <QTest>
 #include <QToolButton>
@@ -28,6 +30,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -850,6 +853,15 @@ TEST_F(ScreenPixelTest, PressesAndDragsSetTheMapBitsAsSeenInPlainAndInverseCells
     EXPECT_EQ(Text().Code(Cell(20, 0)), 63);
     EXPECT_EQ(Map(), expected);
 
+    // A right click on the picture places no space there: it opens the menu.
+    QTest::mouseClick(view, Qt::RightButton, {}, Centre(Cell(20, 0)));
+    QContextMenuEvent right(QContextMenuEvent::Mouse, Centre(Cell(20, 0)),
+                            view->mapToGlobal(Centre(Cell(20, 0))));
+    QApplication::sendEvent(view, &right);
+    EXPECT_TRUE(window->Context_Menu()->isVisible());
+    window->Context_Menu()->hide();
+    EXPECT_EQ(Text().Code(Cell(20, 0)), 63);
+
     // F3 again: the left button places characters as before.
     QTest::keyClick(view, Qt::Key_F3);
     EXPECT_FALSE(window->Pixel_Mode_Action()->isChecked());
@@ -923,6 +935,120 @@ TEST_F(ScreenPixelTest, AFastStrokeAcrossFourCharactersLeavesNoGapAndIsOneStep) 
     EXPECT_EQ(Map(), before);
     QCoreApplication::processEvents();
     Expect_Shows(On_Screen(), 2, "after undo");
+}
+
+// Blocks: Shift+arrows and Ctrl+drag select, the clipboard gets text and a picture, and every
+// edit of a block is one step of the history.
+TEST_F(ScreenWindowTest, BlocksAreSelectedCopiedPastedAndEditedOneStepEach) {
+    QUndoStack* history = udg->Doc().Undo_Stack();
+    const auto key = [this](Qt::Key k, Qt::KeyboardModifiers m = {}) {
+        QTest::keyClick(view, k, m);
+    };
+    key(Qt::Key_Home, Qt::ControlModifier);
+    key(Qt::Key_Down);
+    key(Qt::Key_Right);
+    for (Qt::Key k : {Qt::Key_Right, Qt::Key_Right, Qt::Key_Down})
+        key(k, Qt::ShiftModifier);
+    EXPECT_TRUE(Status().contains("selection: 3×2")) << Status().toStdString();
+
+    // Drawn over the picture on the screen, never in the picture itself.
+    const ScreenCodes codes = Text().Codes();
+    EXPECT_EQ(window->Picture(), Expected_Picture(Map(), codes, 2));
+    QCoreApplication::processEvents();
+    const QImage shown = On_Screen();
+    const QPoint inside = view->mapTo(window, Centre(Cell(2, 2)));
+    const QRgb tinted = shown.pixel(inside);
+    EXPECT_NE(tinted, qRgb(0, 0, 0));
+    EXPECT_NE(tinted, qRgb(255, 255, 255));
+
+    // Ctrl+C: the codes as rows of hex, and the block's picture.
+    key(Qt::Key_C, Qt::ControlModifier);
+    const QMimeData* copied = QApplication::clipboard()->mimeData();
+    ASSERT_NE(copied, nullptr);
+    QString expected_text;
+    for (int r = 1; r <= 2; ++r)
+        for (int c = 1; c <= 3; ++c)
+            expected_text += QString::asprintf(c < 3 ? "%02X " : "%02X\n",
+                                               codes[static_cast<std::size_t>(Cell(r, c))]);
+    EXPECT_EQ(copied->text(), expected_text);
+    const QImage picture = qvariant_cast<QImage>(copied->imageData());
+    EXPECT_EQ(picture.convertToFormat(QImage::Format_RGB32),
+              Expected_Picture(Map(), codes, 2).copy(16, 16, 48, 32));
+
+    // Moving the cursor drops the selection; Ctrl+V pastes at the cursor, cut at the edges.
+    key(Qt::Key_End, Qt::ControlModifier);
+    key(Qt::Key_Left);
+    EXPECT_FALSE(Status().contains("selection")) << Status().toStdString();
+    const int steps = history->count();
+    key(Qt::Key_V, Qt::ControlModifier);
+    ScreenCodes pasted = codes;
+    for (int c = 0; c < 2; ++c)
+        pasted[static_cast<std::size_t>(Cell(23, 30 + c))] =
+            codes[static_cast<std::size_t>(Cell(1, 1 + c))];
+    EXPECT_EQ(Text().Codes(), pasted) << Differences(Text().Codes(), pasted);
+    EXPECT_EQ(history->count(), steps + 1);
+
+    // Ctrl+drag selects 5x3 cells; each edit of it is one step, undone whole.
+    Select(8);
+    QTest::mousePress(view, Qt::LeftButton, Qt::ControlModifier, Centre(Cell(5, 5)));
+    QTest::mouseMove(view, Centre(Cell(7, 9)));
+    QTest::mouseRelease(view, Qt::LeftButton, Qt::ControlModifier, Centre(Cell(7, 9)));
+    EXPECT_TRUE(Status().contains("selection: 5×3")) << Status().toStdString();
+    const auto in_block = [](int cell) {
+        const int r = cell / kScreenColumns, c = cell % kScreenColumns;
+        return r >= 5 && r <= 7 && c >= 5 && c <= 9;
+    };
+    const ScreenBlock original = Copy_Block(Text().Codes(), {5, 5, 3, 5});
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        std::function<int(int)> code; // of a cell of the block, from its code before
+    } edits[] = {
+        {Qt::Key_X, Qt::ControlModifier, [](int) { return 0; }},
+        {Qt::Key_I, Qt::ControlModifier, [](int code) { return code ^ 0x80; }},
+        {Qt::Key_F, Qt::ControlModifier, [](int) { return 8; }},
+        {Qt::Key_Delete, {}, [](int) { return 0; }},
+    };
+    for (const auto& t : edits) {
+        SCOPED_TRACE(QKeySequence(t.key | t.modifiers).toString().toStdString());
+        const ScreenCodes before = Text().Codes();
+        const int count = history->count();
+        key(t.key, t.modifiers);
+        ScreenCodes expected = before;
+        for (int cell = 0; cell < kScreenCells; ++cell) {
+            const auto i = static_cast<std::size_t>(cell);
+            if (in_block(cell))
+                expected[i] = static_cast<std::uint8_t>(t.code(before[i]));
+        }
+        EXPECT_EQ(Text().Codes(), expected) << Differences(Text().Codes(), expected);
+        EXPECT_EQ(history->count(), count + 1);
+        history->undo();
+        EXPECT_EQ(Text().Codes(), before) << Differences(Text().Codes(), before);
+        history->redo();
+        EXPECT_EQ(Text().Codes(), expected);
+    }
+    // Ctrl+X put the block on the clipboard as it was.
+    ScreenBlock cut;
+    ASSERT_TRUE(Block_From_Text(QApplication::clipboard()->text().toStdString(), cut).ok());
+    EXPECT_EQ(cut, original);
+
+    // Text of any other form pastes nothing, and says why.
+    for (const char* text : {"Hello", "26 27\n28", "26 40"}) {
+        QApplication::clipboard()->setText(QString::fromLatin1(text));
+        const ScreenCodes before = Text().Codes();
+        const int count = history->count();
+        key(Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(Text().Codes(), before) << text;
+        EXPECT_EQ(history->count(), count) << text;
+        EXPECT_TRUE(Status().contains("Nothing pasted")) << Status().toStdString();
+    }
+
+    // Without a selection Delete clears the cell under the cursor, and Ctrl+C copies the picture.
+    key(Qt::Key_Escape);
+    EXPECT_FALSE(Status().contains("selection")) << Status().toStdString();
+    key(Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32),
+              window->Picture());
 }
 
 // Without the ZX81's own set at hand the window still shows the map; only the count is missing.
