@@ -309,6 +309,14 @@ TEST_F(ScreenDocumentTest, ScreenFilesOpenAndSaveThroughTheWindow) {
     ASSERT_TRUE(Show_Program_Bytes(Map(), Text().Codes(), shown).ok());
     EXPECT_EQ(test::Read_Bytes(dir / "show.p"), shown);
 
+    // Named on the command line (--screen): the saved screen, with no step before it.
+    ASSERT_TRUE(udg->Open_Screen_At_Start(QString::fromStdString((dir / "game.p").string())).ok());
+    EXPECT_EQ(Text().Codes(), screen);
+    EXPECT_FALSE(Screen().Is_Modified());
+    EXPECT_EQ(Stack().count(), 0);
+    EXPECT_FALSE(udg->Open_Screen_At_Start(QStringLiteral("/no/such/folder/s.d81")).ok());
+    EXPECT_EQ(Text().Codes(), screen);
+
     // A save that fails is told and leaves the screen unsaved.
     Type("X");
     messages.clear();
