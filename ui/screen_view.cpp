@@ -30,7 +30,7 @@ ScreenView::ScreenView(const Document& document, ScreenDocument& screen, QWidget
     : QWidget(parent), document_(document), screen_(screen), text_(screen.Text()),
       shown_cursor_(text_.Cursor()), shown_(kScreenWidth, kScreenHeight, QImage::Format_RGB32) {
     setObjectName(QStringLiteral("ScreenView"));
-    setAccessibleName(QStringLiteral("ZX81 screen picture"));
+    setAccessibleName(tr("ZX81 screen picture"));
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
