@@ -65,6 +65,13 @@ TEST(StartUp, TheCommandLineAnswersHelpAndVersionWithoutADisplayAndRefusesWhatIt
          0,
          "",
          "/no/such/folder/x.chr"},
+        {{"--help"}, false, 0, "--screen <FILE>", ""},
+        // So is a screen that cannot be opened.
+        {{"--quit-after-first-paint", "--screen", "/no/such/folder/s.d81"},
+         true,
+         0,
+         "",
+         "/no/such/folder/s.d81"},
         {{"--bogus"}, true, 2, "", "Unknown option 'bogus'"},
         {{"--quit-after-first-paint=1"}, true, 2, "", "Usage:"},
         {{"a.chr", "b.chr"}, true, 2, "", "more than one FILE"},

@@ -19,9 +19,9 @@ CloseGuard::CloseGuard(QWidget* window) {
         box.setInformativeText(question.informative);
         // Mnemonics of our own: the platform's standard texts may have none.
         if (question.can_save)
-            box.button(QMessageBox::Save)->setText(QStringLiteral("&Save"));
-        box.button(QMessageBox::Discard)->setText(QStringLiteral("&Discard"));
-        box.button(QMessageBox::Cancel)->setText(QStringLiteral("&Cancel"));
+            box.button(QMessageBox::Save)->setText(CloseGuard::tr("&Save"));
+        box.button(QMessageBox::Discard)->setText(CloseGuard::tr("&Discard"));
+        box.button(QMessageBox::Cancel)->setText(CloseGuard::tr("&Cancel"));
         // Where only Undo can save the drawing, Return must not throw it away.
         box.setDefaultButton(question.can_save ? QMessageBox::Save : QMessageBox::Cancel);
         switch (box.exec()) {
@@ -43,10 +43,10 @@ std::optional<Close_Question> CloseGuard::Question_Now() const {
         if (stake.unsaved)
             unsaved << part.name;
         if (!stake.replaced_by.isEmpty())
-            replaced << QStringLiteral("The drawing made before %1 was never saved; it can still "
-                                       "be brought back with %2.")
-                            .arg(stake.replaced_by,
-                                 stake.by_undo ? QStringLiteral("Undo") : QStringLiteral("Redo"));
+            replaced
+                << tr("The drawing made before %1 was never saved; it can still be brought back "
+                      "with %2.")
+                       .arg(stake.replaced_by, stake.by_undo ? tr("Undo") : tr("Redo"));
     }
     if (unsaved.isEmpty() && replaced.isEmpty())
         return std::nullopt;
@@ -55,18 +55,18 @@ std::optional<Close_Question> CloseGuard::Question_Now() const {
     question.can_save = !unsaved.isEmpty();
     QStringList text;
     if (question.can_save)
-        text << QStringLiteral("The %1 %2 changes that are not saved.")
-                    .arg(unsaved.join(QStringLiteral(" and the ")),
-                         unsaved.size() == 1 ? QStringLiteral("has") : QStringLiteral("have"));
+        text << (unsaved.size() == 1 ? tr("The %1 has changes that are not saved.")
+                                     : tr("The %1 have changes that are not saved."))
+                    .arg(unsaved.join(tr(" and the ")));
     text << replaced;
     question.text = text.join(QLatin1Char(' '));
     if (replaced.isEmpty())
-        question.informative = QStringLiteral("Save them before closing?");
+        question.informative = tr("Save them before closing?");
     else if (question.can_save)
-        question.informative = QStringLiteral(
-            "Save keeps what the window shows now; Cancel stays, so that you can undo.");
+        question.informative =
+            tr("Save keeps what the window shows now; Cancel stays, so that you can undo.");
     else
-        question.informative = QStringLiteral("Discard it and close, or Cancel to stay?");
+        question.informative = tr("Discard it and close, or Cancel to stay?");
     return question;
 }
 
@@ -111,7 +111,7 @@ void CloseGuard::Session_Ending(const Session_End& session, const std::function<
 }
 
 CloseGuard::Part Map_Close_Part(const Document& document, std::function<void()> save) {
-    return {QStringLiteral("character map"),
+    return {CloseGuard::tr("character map"),
             [&document] {
                 const auto replaced = document.Unsaved_Replaced_Work();
                 return Work_At_Stake{document.Is_Modified(),

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 
 #include <functional>
@@ -31,6 +32,8 @@ struct Close_Question {
 // whether to save it first, to discard it, or to stay. The work comes in parts, each saved
 // through its own command, so that another document can join the question.
 class CloseGuard {
+    Q_DECLARE_TR_FUNCTIONS(CloseGuard)
+
 public:
     enum class Answer { kSave, kDiscard, kCancel };
     using Question = std::function<Answer(const Close_Question&)>;

@@ -27,17 +27,17 @@ QDateTime File_Time(fs::file_time_type time) {
 
 Recovery::Offer Offer_Box(QWidget* window) {
     return [window](const Recovered_Run& run) {
-        QMessageBox box(QMessageBox::Question, window->windowTitle(),
-                        QStringLiteral("A drawing from a run that did not end cleanly was "
-                                       "recovered: open it?"),
-                        QMessageBox::NoButton, window);
+        QMessageBox box(
+            QMessageBox::Question, window->windowTitle(),
+            Recovery::tr("A drawing from a run that did not end cleanly was recovered: open it?"),
+            QMessageBox::NoButton, window);
         box.setInformativeText(
-            QStringLiteral("It was kept at %1. Later keeps it for the next start.")
+            Recovery::tr("It was kept at %1. Later keeps it for the next start.")
                 .arg(QLocale().toString(File_Time(run.time), QLocale::ShortFormat)));
-        QPushButton* open = box.addButton(QStringLiteral("&Open"), QMessageBox::AcceptRole);
+        QPushButton* open = box.addButton(Recovery::tr("&Open"), QMessageBox::AcceptRole);
         QPushButton* discard =
-            box.addButton(QStringLiteral("&Discard"), QMessageBox::DestructiveRole);
-        QPushButton* later = box.addButton(QStringLiteral("&Later"), QMessageBox::RejectRole);
+            box.addButton(Recovery::tr("&Discard"), QMessageBox::DestructiveRole);
+        QPushButton* later = box.addButton(Recovery::tr("&Later"), QMessageBox::RejectRole);
         box.setDefaultButton(open);
         box.setEscapeButton(later);
         box.exec();
@@ -108,8 +108,8 @@ Status Recovery::Write_Now() {
 void Recovery::Keep() {
     const Status status = Write_Now();
     if (!status && !told_)
-        sink_(QStringLiteral("Unsaved work cannot be kept for recovery after a crash.\n\n") +
-              QString::fromStdString(status.error()));
+        sink_(tr("Unsaved work cannot be kept for recovery after a crash.") +
+              QStringLiteral("\n\n") + QString::fromStdString(status.error()));
     told_ = !status.ok();
 }
 
@@ -144,7 +144,7 @@ void Recovery::Offer_Recovered() {
         switch (offer_(run)) {
         case Answer::kOpen:
             if (Status opened = Open(run); !opened)
-                sink_(QStringLiteral("The recovered drawing was not opened.\n\n") +
+                sink_(tr("The recovered drawing was not opened.") + QStringLiteral("\n\n") +
                       QString::fromStdString(opened.error()));
             return;
         case Answer::kDiscard:
@@ -165,8 +165,8 @@ void Keep_Map(Recovery& recovery, Document& document) {
                                    std::to_string(kMapSize));
         Bytes map = document.Map();
         std::copy_n(kept.begin(), std::min(kept.size(), map.size()), map.begin());
-        document.Replace_Map(std::move(map), QStringLiteral("Open recovered drawing"),
-                             QStringLiteral("the recovered drawing was opened"));
+        document.Replace_Map(std::move(map), Recovery::tr("Open recovered drawing"),
+                             Recovery::tr("the recovered drawing was opened"));
         return Status::Ok();
     };
     // The older drawing first, so that the map shown comes back as the latest step.

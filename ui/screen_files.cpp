@@ -32,7 +32,9 @@ ScreenFiles::~ScreenFiles() = default;
 std::optional<QString> ScreenFiles::Ask(bool save, const QString& title, const QString& filter) {
     if (!chosen_ && start_folder_)
         dialog_->InitDir = start_folder_->Path();
-    const QString initial = file_.empty() ? QStringLiteral("screen") : QString();
+    // The name proposed: the screen's file without its extension, which the chosen type gives.
+    const QString initial =
+        file_.empty() ? tr("screen") : QString::fromStdString(file_.stem().string());
     std::optional<QString> named = Ask_For_File(*dialog_, save, title, filter, initial);
     if (named) {
         chosen_ = true;
@@ -47,7 +49,7 @@ void ScreenFiles::Tell(const QString& what, const std::string& reason) {
 
 bool ScreenFiles::Open() {
     const std::optional<QString> chosen =
-        Ask(false, QStringLiteral("Open screen…"),
+        Ask(false, QString::fromUtf8("Open screen…"),
             tr("ZX81 screens (*.d81 *.p *.scr)|*.d81;*.p;*.P;*.scr|All files (*.*)|*.*"));
     return chosen && Open_Path(To_Path(*chosen));
 }
@@ -94,7 +96,7 @@ bool ScreenFiles::Save() {
 
 bool ScreenFiles::Save_As() {
     const std::optional<QString> chosen =
-        Ask(true, QStringLiteral("Save screen as…"), QString::fromLatin1(kDisplayFilter));
+        Ask(true, QString::fromUtf8("Save screen as…"), QString::fromLatin1(kDisplayFilter));
     return chosen && Write(To_Path(With_Extension(*chosen, ".d81")));
 }
 
@@ -105,7 +107,7 @@ bool ScreenFiles::Export() {
         filter << Q(info.filter) << QLatin1Char('*') + Q(info.extension);
     dialog_->FilterIndex = last_export_;
     const std::optional<QString> chosen =
-        Ask(true, QStringLiteral("Export screen as…"), filter.join(QLatin1Char('|')));
+        Ask(true, QString::fromUtf8("Export screen as…"), filter.join(QLatin1Char('|')));
     dialog_->FilterIndex = 0;
     if (!chosen)
         return false;

@@ -5,12 +5,10 @@
 #include "ui/screen_document.h"
 #include "ui/screen_files.h"
 
-#include <QCoreApplication>
-
 namespace tavrin {
 
 CloseGuard::Part Screen_Close_Part(const ScreenDocument& screen, ScreenFiles& files) {
-    return {QCoreApplication::translate("CloseGuard", "ZX81 screen"),
+    return {CloseGuard::tr("ZX81 screen"),
             [&screen] {
                 return Work_At_Stake{screen.Is_Modified(), {}, true};
             },
@@ -28,9 +26,8 @@ void Keep_Screen(Recovery& recovery, ScreenDocument& screen) {
                            ScreenFile read;
                            if (Status status = Read_Screen(kept, read, "the kept screen"); !status)
                                return status;
-                           screen.Set_Codes(
-                               read.codes, screen.Text().Cursor(),
-                               QCoreApplication::translate("Recovery", "Open recovered screen"));
+                           screen.Set_Codes(read.codes, screen.Text().Cursor(),
+                                            Recovery::tr("Open recovered screen"));
                            return Status::Ok();
                        }});
     const auto changed = [&recovery] { recovery.Work_Changed(); };

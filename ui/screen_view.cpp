@@ -35,7 +35,7 @@ ScreenView::ScreenView(Document& document, ScreenDocument& screen, QWidget* pare
       shown_cursor_(text_.Cursor()), shown_(kScreenWidth, kScreenHeight, QImage::Format_RGB32),
       pen_(document) {
     setObjectName(QStringLiteral("ScreenView"));
-    setAccessibleName(QStringLiteral("ZX81 screen picture"));
+    setAccessibleName(tr("ZX81 screen picture"));
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
@@ -148,9 +148,11 @@ void ScreenView::Render_All() {
 
 // Only the cells that show c, plain or inverse, are drawn again and repainted.
 void ScreenView::Char_Changed(int c) {
-    if (!isVisible())
-        return;
-    const std::vector<int> cells = Cells_Showing(text_.Codes(), c);
+    if (isVisible())
+        Redraw_Cells(Cells_Showing(text_.Codes(), c));
+}
+
+void ScreenView::Redraw_Cells(const std::vector<int>& cells) {
     // Past a few dozen rectangles Qt's region arithmetic costs more than painting their bounds.
     constexpr std::size_t kMostRects = 48;
     int top = kScreenRows, bottom = 0, left = kScreenColumns, right = 0;
@@ -174,6 +176,7 @@ void ScreenView::Char_Changed(int c) {
 
 void ScreenView::Show_Cell(int cell) {
     Draw_Screen_Cell(bits_, cell, shown_);
+    drawn_[static_cast<std::size_t>(cell)] = text_.Code(cell);
 }
 
 void ScreenView::Store(int cell, int code, const QString& step_name, int stroke) {
@@ -184,11 +187,14 @@ void ScreenView::Move_Cursor(int cell) {
     screen_.Set_Cursor(cell);
 }
 
-// Whatever changed them (a key, a click, undo, an opened file), the codes are drawn again: all
-// 768 cells cost less than a repaint.
+// Whatever changed them (a key, a click, undo, an opened file), only the cells whose code is
+// not the one drawn are drawn again and repainted.
 void ScreenView::Codes_Changed() {
-    Render_All();
-    update();
+    std::vector<int> cells;
+    for (int cell = 0; cell < kScreenCells; ++cell)
+        if (drawn_[static_cast<std::size_t>(cell)] != text_.Code(cell))
+            cells.push_back(cell);
+    Redraw_Cells(cells);
     emit cursorChanged(); // the code under the cursor may be another
 }
 

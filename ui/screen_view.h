@@ -7,6 +7,8 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <vector>
+
 namespace tavrin {
 
 class Document;
@@ -79,6 +81,7 @@ private:
     void Render_All();
     void Char_Changed(int c);
     void Show_Cell(int cell);
+    void Redraw_Cells(const std::vector<int>& cells);
     void Codes_Changed();
     void Cursor_Moved();
     void Store(int cell, int code, const QString& step_name, int stroke = 0);
@@ -91,7 +94,8 @@ private:
     const ScreenText& text_;
     int shown_cursor_ = 0; // where the cursor was drawn last
     ScreenBits bits_{};
-    QImage shown_; // bits_ as 32-bit pixels, what the painter scales
+    QImage shown_;        // bits_ as 32-bit pixels, what the painter scales
+    ScreenCodes drawn_{}; // the code each cell of shown_ was drawn from
     int zoom_ = kDefaultZoom;
 
     QTimer blink_;

@@ -88,8 +88,8 @@ ScreenWindow::ScreenWindow(Document& document, ScreenDocument& screen, ScreenFil
 
 void ScreenWindow::Make_Actions(Document& document, ScreenFiles& files) {
 
-    const auto make = [this](const char* label, QList<QKeySequence> keys) {
-        auto* action = new QAction(QString::fromUtf8(label), this);
+    const auto make = [this](const QString& label, QList<QKeySequence> keys) {
+        auto* action = new QAction(label, this);
         action->setShortcuts(keys);
         action->setShortcutContext(Qt::WindowShortcut);
         Show_All_Keys(action);
@@ -99,10 +99,11 @@ void ScreenWindow::Make_Actions(Document& document, ScreenFiles& files) {
     using Qt::Key;
     constexpr auto ctrl = Qt::ControlModifier;
     constexpr auto shift = Qt::ShiftModifier;
-    open_screen_ = make("&Open screen…", Keys(QKeySequence::Open));
-    save_screen_ = make("Save scree&n", Keys(QKeySequence::Save));
-    save_screen_as_ = make("Save screen &as…", {});
-    export_screen_ = make("&Export screen as…", {QKeySequence(ctrl | Key::Key_E)});
+    open_screen_ = make(QString::fromUtf8("&Open screen…"), Keys(QKeySequence::Open));
+    save_screen_ = make(QString::fromUtf8("Save scree&n"), Keys(QKeySequence::Save));
+    save_screen_as_ = make(QString::fromUtf8("Save screen &as…"), {});
+    export_screen_ =
+        make(QString::fromUtf8("&Export screen as…"), {QKeySequence(ctrl | Key::Key_E)});
     // One history with the map: Ctrl+Z here undoes the latest step, whichever it touched.
     undo_ = document.Undo_Stack()->createUndoAction(this, tr("&Undo"));
     redo_ = document.Undo_Stack()->createRedoAction(this, tr("&Redo"));
@@ -113,11 +114,11 @@ void ScreenWindow::Make_Actions(Document& document, ScreenFiles& files) {
         Show_All_Keys(action);
         addAction(action);
     }
-    copy_ = make("&Copy picture", Keys(QKeySequence::Copy));
-    save_ = make("&Save picture…", {QKeySequence(ctrl | shift | Key::Key_S)});
-    zoom_in_ = make("Zoom &in", Keys(QKeySequence::ZoomIn, {ctrl | Key::Key_Equal}));
-    zoom_out_ = make("Zoom &out", Keys(QKeySequence::ZoomOut, {ctrl | Key::Key_Minus}));
-    inverse_typing_ = make("&Inverse typing", {QKeySequence(Key::Key_Tab)});
+    copy_ = make(tr("&Copy picture"), Keys(QKeySequence::Copy));
+    save_ = make(QString::fromUtf8("&Save picture…"), {QKeySequence(ctrl | shift | Key::Key_S)});
+    zoom_in_ = make(tr("Zoom &in"), Keys(QKeySequence::ZoomIn, {ctrl | Key::Key_Equal}));
+    zoom_out_ = make(tr("Zoom &out"), Keys(QKeySequence::ZoomOut, {ctrl | Key::Key_Minus}));
+    inverse_typing_ = make(tr("&Inverse typing"), {QKeySequence(Key::Key_Tab)});
     inverse_typing_->setCheckable(true);
     inverse_typing_->setChecked(screen_.Text().Inverse_Typing());
     pixel_mode_ = make("", {QKeySequence(Key::Key_F3)});
@@ -187,8 +188,8 @@ void ScreenWindow::Save_Picture() {
     if (!saved_once_ && !has_pictures_folder_ && start_folder_)
         dialog.InitDir = start_folder_->Path();
     const std::optional<QString> named =
-        Ask_For_File(dialog, true, QStringLiteral("Save picture…"),
-                     QStringLiteral("PNG pictures (*.png)|*.png"), QString::fromUtf8(kInitialName));
+        Ask_For_File(dialog, true, QString::fromUtf8("Save picture…"),
+                     tr("PNG pictures (*.png)|*.png"), QString::fromUtf8(kInitialName));
     if (!named)
         return;
     const QString chosen = With_Extension(*named, ".png");
@@ -209,7 +210,7 @@ void ScreenWindow::Save_Picture() {
                              static_cast<std::size_t>(png.size())},
                             kWindowWrite);
     if (!status)
-        message_sink_(QStringLiteral("The picture was not saved.\n\n") +
+        message_sink_(tr("The picture was not saved.") + QStringLiteral("\n\n") +
                       QString::fromStdString(status.error()));
     else if (start_folder_)
         start_folder_->Note_File(To_Path(chosen));
