@@ -169,10 +169,10 @@ bool ScreenSelection::Copy() {
     const CellRect r = Rect();
     const ScreenBlock block = Copy_Block(screen_.Text().Codes(), r);
     // The block's part of the picture as the view draws it, at its zoom, without the cursor.
-    const int scale = view_.Picture(view_.Zoom()).width() / kScreenWidth;
-    const QImage picture = view_.Picture(view_.Zoom())
-                               .copy(8 * scale * r.column, 8 * scale * r.row, 8 * scale * r.columns,
-                                     8 * scale * r.rows);
+    const QImage whole = view_.Picture(view_.Zoom());
+    const int scale = whole.width() / kScreenWidth;
+    const QImage picture = whole.copy(8 * scale * r.column, 8 * scale * r.row,
+                                      8 * scale * r.columns, 8 * scale * r.rows);
     auto* data = new QMimeData;
     data->setText(QString::fromStdString(Block_Text(block)));
     data->setImageData(picture);
