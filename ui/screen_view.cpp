@@ -18,14 +18,6 @@
 #include <cmath>
 
 namespace tavrin {
-namespace {
-
-int Row_Of(int cell) {
-    return cell / kScreenColumns;
-}
-
-} // namespace
-
 ScreenView::ScreenView(const Document& document, ScreenDocument& screen, QWidget* parent)
     : QWidget(parent), document_(document), screen_(screen), text_(screen.Text()),
       shown_cursor_(text_.Cursor()), shown_(kScreenWidth, kScreenHeight, QImage::Format_RGB32) {
@@ -47,12 +39,12 @@ ScreenView::ScreenView(const Document& document, ScreenDocument& screen, QWidget
     connect(stroke_, &StrokeTracker::started, this, [this](int cell) {
         if (cell >= 0) {
             stroke_number_ = screen_.New_Stroke();
-            Move_Cursor(cell);
-            Store(cell, stroke_code_, tr("Place"), stroke_number_);
+            screen_.Set_Cursor(cell);
+            screen_.Put(cell, stroke_code_, tr("Place"), stroke_number_);
         }
     });
     connect(stroke_, &StrokeTracker::entered, this,
-            [this](int cell) { Store(cell, stroke_code_, tr("Place"), stroke_number_); });
+            [this](int cell) { screen_.Put(cell, stroke_code_, tr("Place"), stroke_number_); });
     connect(&screen_, &ScreenDocument::codesChanged, this, [this] { Codes_Changed(); });
     connect(&screen_, &ScreenDocument::cursorChanged, this, [this] { Cursor_Moved(); });
 
@@ -88,7 +80,7 @@ QRect ScreenView::Cell_Rect(int cell) const {
     const int s = Device_Scale();
     const qreal dpr = devicePixelRatioF();
     const int x = (kBorder + 8 * (cell % kScreenColumns)) * s;
-    const int y = (kBorder + 8 * Row_Of(cell)) * s;
+    const int y = (kBorder + 8 * (cell / kScreenColumns)) * s;
     const QPoint top_left(static_cast<int>(std::floor(x / dpr)),
                           static_cast<int>(std::floor(y / dpr)));
     const QPoint past(static_cast<int>(std::ceil((x + 8 * s) / dpr)),
@@ -142,14 +134,6 @@ void ScreenView::Redraw_Cells(const std::vector<int>& cells) {
 void ScreenView::Show_Cell(int cell) {
     Draw_Screen_Cell(bits_, cell, shown_);
     drawn_[static_cast<std::size_t>(cell)] = text_.Code(cell);
-}
-
-void ScreenView::Store(int cell, int code, const QString& step_name, int stroke) {
-    screen_.Put(cell, code, step_name, stroke);
-}
-
-void ScreenView::Move_Cursor(int cell) {
-    screen_.Set_Cursor(cell);
 }
 
 // Whatever changed them (a key, a click, undo, an opened file), only the cells whose code is
@@ -206,7 +190,7 @@ void ScreenView::paintEvent(QPaintEvent* e) {
 
     const int cursor = text_.Cursor();
     const QRect cell(picture.x() + 8 * s * (cursor % kScreenColumns),
-                     picture.y() + 8 * s * Row_Of(cursor), 8 * s, 8 * s);
+                     picture.y() + 8 * s * (cursor / kScreenColumns), 8 * s, 8 * s);
     if (hasFocus()) {
         if (blink_on_) {
             // The cell in inverse video, as the ZX81 shows its cursor.
@@ -224,7 +208,7 @@ void ScreenView::paintEvent(QPaintEvent* e) {
 
 void ScreenView::keyPressEvent(QKeyEvent* e) {
     if (const std::optional<int> cell = Cursor_For_Key(text_, e->key(), e->modifiers())) {
-        Move_Cursor(*cell);
+        screen_.Set_Cursor(*cell);
         return;
     }
     const int cursor = text_.Cursor();
@@ -233,12 +217,12 @@ void ScreenView::keyPressEvent(QKeyEvent* e) {
         // The cell before the cursor becomes a space; from column 0 that is the last cell of the
         // row above, as the text ran on from there.
         if (cursor > 0) {
-            Move_Cursor(cursor - 1);
-            Store(cursor - 1, 0, tr("Backspace"));
+            screen_.Set_Cursor(cursor - 1);
+            screen_.Put(cursor - 1, 0, tr("Backspace"));
         }
         return;
     case Qt::Key_Delete:
-        Store(cursor, 0, tr("Delete"));
+        screen_.Put(cursor, 0, tr("Delete"));
         return;
     default:
         break;
