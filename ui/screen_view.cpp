@@ -20,10 +20,6 @@
 namespace tavrin {
 namespace {
 
-int Row_Of(int cell) {
-    return cell / kScreenColumns;
-}
-
 ScreenPixel Pixel_Of(int index) {
     return {index % kScreenWidth, index / kScreenWidth};
 }
@@ -56,15 +52,15 @@ ScreenView::ScreenView(Document& document, ScreenDocument& screen, QWidget* pare
             pen_.Press(text_.Codes(), Pixel_Of(cell));
         } else if (cell >= 0) {
             stroke_number_ = screen_.New_Stroke();
-            Move_Cursor(cell);
-            Store(cell, stroke_code_, tr("Place"), stroke_number_);
+            screen_.Set_Cursor(cell);
+            screen_.Put(cell, stroke_code_, tr("Place"), stroke_number_);
         }
     });
     connect(stroke_, &StrokeTracker::entered, this, [this](int cell) {
         if (pixel_stroke_)
             pen_.Drag_To(text_.Codes(), Pixel_Of(cell));
         else
-            Store(cell, stroke_code_, tr("Place"), stroke_number_);
+            screen_.Put(cell, stroke_code_, tr("Place"), stroke_number_);
     });
     connect(stroke_, &StrokeTracker::ended, this, [this] { pen_.End(); });
     connect(&screen_, &ScreenDocument::codesChanged, this, [this] { Codes_Changed(); });
@@ -102,7 +98,7 @@ QRect ScreenView::Cell_Rect(int cell) const {
     const int s = Device_Scale();
     const qreal dpr = devicePixelRatioF();
     const int x = (kBorder + 8 * (cell % kScreenColumns)) * s;
-    const int y = (kBorder + 8 * Row_Of(cell)) * s;
+    const int y = (kBorder + 8 * (cell / kScreenColumns)) * s;
     const QPoint top_left(static_cast<int>(std::floor(x / dpr)),
                           static_cast<int>(std::floor(y / dpr)));
     const QPoint past(static_cast<int>(std::ceil((x + 8 * s) / dpr)),
@@ -163,8 +159,8 @@ void ScreenView::Redraw_Cells(const std::vector<int>& cells) {
             update(Cell_Rect(cell).adjusted(-1, -1, 1, 1));
             continue;
         }
-        top = std::min(top, Row_Of(cell));
-        bottom = std::max(bottom, Row_Of(cell));
+        top = std::min(top, cell / kScreenColumns);
+        bottom = std::max(bottom, cell / kScreenColumns);
         left = std::min(left, cell % kScreenColumns);
         right = std::max(right, cell % kScreenColumns);
     }
@@ -177,14 +173,6 @@ void ScreenView::Redraw_Cells(const std::vector<int>& cells) {
 void ScreenView::Show_Cell(int cell) {
     Draw_Screen_Cell(bits_, cell, shown_);
     drawn_[static_cast<std::size_t>(cell)] = text_.Code(cell);
-}
-
-void ScreenView::Store(int cell, int code, const QString& step_name, int stroke) {
-    screen_.Put(cell, code, step_name, stroke);
-}
-
-void ScreenView::Move_Cursor(int cell) {
-    screen_.Set_Cursor(cell);
 }
 
 // Whatever changed them (a key, a click, undo, an opened file), only the cells whose code is
@@ -241,7 +229,7 @@ void ScreenView::paintEvent(QPaintEvent* e) {
 
     const int cursor = text_.Cursor();
     const QRect cell(picture.x() + 8 * s * (cursor % kScreenColumns),
-                     picture.y() + 8 * s * Row_Of(cursor), 8 * s, 8 * s);
+                     picture.y() + 8 * s * (cursor / kScreenColumns), 8 * s, 8 * s);
     // In pixel mode the cursor is only outlined, so that it never hides the pixels being drawn.
     if (hasFocus() && !pixel_mode_) {
         if (blink_on_) {
@@ -260,7 +248,7 @@ void ScreenView::paintEvent(QPaintEvent* e) {
 
 void ScreenView::keyPressEvent(QKeyEvent* e) {
     if (const std::optional<int> cell = Cursor_For_Key(text_, e->key(), e->modifiers())) {
-        Move_Cursor(*cell);
+        screen_.Set_Cursor(*cell);
         return;
     }
     const int cursor = text_.Cursor();
@@ -269,12 +257,12 @@ void ScreenView::keyPressEvent(QKeyEvent* e) {
         // The cell before the cursor becomes a space; from column 0 that is the last cell of the
         // row above, as the text ran on from there.
         if (cursor > 0) {
-            Move_Cursor(cursor - 1);
-            Store(cursor - 1, 0, tr("Backspace"));
+            screen_.Set_Cursor(cursor - 1);
+            screen_.Put(cursor - 1, 0, tr("Backspace"));
         }
         return;
     case Qt::Key_Delete:
-        Store(cursor, 0, tr("Delete"));
+        screen_.Put(cursor, 0, tr("Delete"));
         return;
     default:
         break;

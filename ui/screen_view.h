@@ -84,8 +84,6 @@ private:
     void Redraw_Cells(const std::vector<int>& cells);
     void Codes_Changed();
     void Cursor_Moved();
-    void Store(int cell, int code, const QString& step_name, int stroke = 0);
-    void Move_Cursor(int cell);
     void Restart_Blink();
     void Blink();
 
