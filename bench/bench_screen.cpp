@@ -35,16 +35,24 @@ void Render_Whole_Screen(benchmark::State& st) {
 }
 BENCHMARK(Render_Whole_Screen)->Unit(benchmark::kMicrosecond);
 
+// A screen window shown at 2x on the ZX81's own set, with the documents it shows.
+struct Shown_Screen {
+    tavrin::Document document{Default_Map()};
+    tavrin::ScreenDocument screen{document};
+    tavrin::ScreenFiles files{screen, document, nullptr};
+    tavrin::ScreenWindow window{document, screen, files, App_Dir()};
+    Shown_Screen() {
+        window.Set_Zoom(2);
+        Show_And_Wait(window);
+    }
+};
+
 // One character changes as an edit changes it (an undoable step), and the window shows it:
 // its cells drawn again, then the repaint they ask for. "A" stands in 3 cells of the opening
 // screen, the space in most of them.
 void Map_Edit_Shown(benchmark::State& st, int c) {
-    tavrin::Document document(Default_Map());
-    tavrin::ScreenDocument screen(document);
-    tavrin::ScreenFiles files(screen, document, nullptr);
-    tavrin::ScreenWindow window(document, screen, files, App_Dir());
-    window.Set_Zoom(2);
-    Show_And_Wait(window);
+    Shown_Screen shown;
+    tavrin::Document& document = shown.document;
     tavrin::CharRows rows = document.Char(c);
     for (auto _ : st) {
         rows[3] ^= 0x18;
@@ -65,12 +73,8 @@ BENCHMARK_CAPTURE(Map_Edit_Shown, space, 0)
 // history shared with the map: the codes put back, the cursor moved, and the shown window's
 // picture drawn again and repainted. Redo, between the timed undos, is not counted.
 void Screen_Undo(benchmark::State& st, bool whole_screen) {
-    tavrin::Document document(Default_Map());
-    tavrin::ScreenDocument screen(document);
-    tavrin::ScreenFiles files(screen, document, nullptr);
-    tavrin::ScreenWindow window(document, screen, files, App_Dir());
-    window.Set_Zoom(2);
-    Show_And_Wait(window);
+    Shown_Screen shown;
+    tavrin::ScreenDocument& screen = shown.screen;
     if (whole_screen) {
         tavrin::ScreenCodes codes = screen.Text().Codes();
         for (auto& code : codes)
@@ -79,7 +83,7 @@ void Screen_Undo(benchmark::State& st, bool whole_screen) {
     } else {
         screen.Put(300, 38, QStringLiteral("Place"));
     }
-    QUndoStack& stack = *document.Undo_Stack();
+    QUndoStack& stack = *shown.document.Undo_Stack();
     QCoreApplication::processEvents();
     for (auto _ : st) {
         const auto start = std::chrono::steady_clock::now();

@@ -48,6 +48,7 @@ public:
     QAction* Save_Screen_Action() const { return save_screen_; }
     QAction* Save_Screen_As_Action() const { return save_screen_as_; }
     QAction* Export_Screen_Action() const { return export_screen_; }
+    QAction* Clear_Action() const { return clear_; }
 
     // The picture's zoom, 1 to 4, and never so large that the window would not fit in the
     // available area of its screen: the zoom stops there and the status line says so. The window
@@ -109,6 +110,7 @@ private:
     QAction* zoom_in_;
     QAction* zoom_out_;
     QAction* inverse_typing_;
+    QAction* clear_;
 };
 
 } // namespace tavrin
