@@ -39,16 +39,24 @@ void Render_Whole_Screen(benchmark::State& st) {
 }
 BENCHMARK(Render_Whole_Screen)->Unit(benchmark::kMicrosecond);
 
+// A screen window shown at 2x on the ZX81's own set, with the documents it shows.
+struct Shown_Screen {
+    tavrin::Document document{Default_Map()};
+    tavrin::ScreenDocument screen{document};
+    tavrin::ScreenFiles files{screen, document, nullptr};
+    tavrin::ScreenWindow window{document, screen, files, App_Dir()};
+    Shown_Screen() {
+        window.Set_Zoom(2);
+        Show_And_Wait(window);
+    }
+};
+
 // One character changes as an edit changes it (an undoable step), and the window shows it:
 // its cells drawn again, then the repaint they ask for. "A" stands in 3 cells of the opening
 // screen, the space in most of them.
 void Map_Edit_Shown(benchmark::State& st, int c) {
-    tavrin::Document document(Default_Map());
-    tavrin::ScreenDocument screen(document);
-    tavrin::ScreenFiles files(screen, document, nullptr);
-    tavrin::ScreenWindow window(document, screen, files, App_Dir());
-    window.Set_Zoom(2);
-    Show_And_Wait(window);
+    Shown_Screen shown;
+    tavrin::Document& document = shown.document;
     tavrin::CharRows rows = document.Char(c);
     for (auto _ : st) {
         rows[3] ^= 0x18;
@@ -69,20 +77,16 @@ BENCHMARK_CAPTURE(Map_Edit_Shown, space, 0)
 // snaking over a sprite of four characters (A B / C D) whose characters fill the whole screen,
 // so that every move redraws 192 cells; then the repaint. One step in the history.
 void Pixel_Stroke_Shown(benchmark::State& st) {
-    tavrin::Document document(Default_Map());
-    tavrin::ScreenDocument screen(document);
+    Shown_Screen shown;
     tavrin::ScreenCodes codes{};
     for (int cell = 0; cell < tavrin::kScreenCells; ++cell) {
         const int row = cell / tavrin::kScreenColumns, column = cell % tavrin::kScreenColumns;
         codes[static_cast<std::size_t>(cell)] =
             static_cast<std::uint8_t>(38 + 2 * (row % 2) + column % 2);
     }
-    screen.Set_Codes(codes, 0, QStringLiteral("Sprites"));
-    tavrin::ScreenFiles files(screen, document, nullptr);
-    tavrin::ScreenWindow window(document, screen, files, App_Dir());
-    window.Set_Zoom(2);
-    Show_And_Wait(window);
-    tavrin::ScreenView* view = window.View();
+    shown.screen.Set_Codes(codes, 0, QStringLiteral("Sprites"));
+    QCoreApplication::processEvents();
+    tavrin::ScreenView* view = shown.window.View();
     view->Set_Pixel_Mode(true);
     // The sprite at row 10, column 10: pixels (80..95, 80..95); rows 2, 6, 9 and 13 of it, each
     // crossed left to right then right to left.
@@ -113,12 +117,8 @@ BENCHMARK(Pixel_Stroke_Shown)
 // history shared with the map: the codes put back, the cursor moved, and the shown window's
 // picture drawn again and repainted. Redo, between the timed undos, is not counted.
 void Screen_Undo(benchmark::State& st, bool whole_screen) {
-    tavrin::Document document(Default_Map());
-    tavrin::ScreenDocument screen(document);
-    tavrin::ScreenFiles files(screen, document, nullptr);
-    tavrin::ScreenWindow window(document, screen, files, App_Dir());
-    window.Set_Zoom(2);
-    Show_And_Wait(window);
+    Shown_Screen shown;
+    tavrin::ScreenDocument& screen = shown.screen;
     if (whole_screen) {
         tavrin::ScreenCodes codes = screen.Text().Codes();
         for (auto& code : codes)
@@ -127,7 +127,7 @@ void Screen_Undo(benchmark::State& st, bool whole_screen) {
     } else {
         screen.Put(300, 38, QStringLiteral("Place"));
     }
-    QUndoStack& stack = *document.Undo_Stack();
+    QUndoStack& stack = *shown.document.Undo_Stack();
     QCoreApplication::processEvents();
     for (auto _ : st) {
         const auto start = std::chrono::steady_clock::now();

@@ -53,15 +53,20 @@ const FormatInfo* Find_Format(std::string_view name) {
     return found == kFormats.end() ? nullptr : &*found;
 }
 
+std::string Lower_Extension(const std::filesystem::path& name) {
+    std::string extension = name.extension().string();
+    std::ranges::transform(extension, extension.begin(),
+                           [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return extension;
+}
+
 const FormatInfo* Format_Of_File_Name(const std::filesystem::path& name) {
     constexpr std::pair<std::string_view, ExportFormat> kExtensions[] = {
         {".asm", ExportFormat::Asm}, {".s", ExportFormat::Asm},   {".z80", ExportFormat::Asm},
         {".c", ExportFormat::C},     {".h", ExportFormat::C},     {".png", ExportFormat::Png},
         {".bin", ExportFormat::Bin}, {".wav", ExportFormat::Wav},
     };
-    std::string extension = name.extension().string();
-    std::ranges::transform(extension, extension.begin(),
-                           [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    const std::string extension = Lower_Extension(name);
     for (const auto& [known, format] : kExtensions)
         if (extension == known)
             return &*std::ranges::find(kFormats, format, &FormatInfo::format);

@@ -35,6 +35,8 @@ const FormatInfo* Find_Format(std::string_view name);
 // The format a file's extension names, in any case: .asm, .s and .z80 (assembler), .c and .h,
 // .png, .bin, .wav; nullptr for any other name.
 const FormatInfo* Format_Of_File_Name(const std::filesystem::path& name);
+// The extension of name in lower case, its dot included (".asm"); empty when it has none.
+std::string Lower_Extension(const std::filesystem::path& name);
 
 struct ExportOptions {
     std::string label{kDefaultLabel};

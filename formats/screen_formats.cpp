@@ -1,13 +1,13 @@
 #include "formats/screen_formats.h"
 
 #include "formats/display_file.h"
+#include "formats/formats.h"
 #include "formats/map_bytes.h"
 #include "formats/show_program.h"
 #include "formats/tape.h"
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <vector>
 
 namespace tavrin {
@@ -72,9 +72,7 @@ const ScreenFormatInfo* Screen_Format_Of_File_Name(const std::filesystem::path& 
         {".h", ScreenFormat::C},
         {".png", ScreenFormat::Png},
     };
-    std::string extension = name.extension().string();
-    std::ranges::transform(extension, extension.begin(),
-                           [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    const std::string extension = Lower_Extension(name);
     for (const auto& [known, format] : kExtensions)
         if (extension == known)
             return &*std::ranges::find(kFormats, format, &ScreenFormatInfo::format);

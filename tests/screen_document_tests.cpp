@@ -159,6 +159,14 @@ TEST_F(ScreenDocumentTest, OneHistoryForTheMapAndTheScreen) {
         EXPECT_EQ(Screen().Is_Modified(), i >= 2);
     }
 
+    // Clearing is a step too: all spaces, the cursor home; undo brings both back.
+    window->Clear_Action()->trigger();
+    EXPECT_EQ(Text().Codes(), ScreenCodes{});
+    EXPECT_EQ(Text().Cursor(), 0);
+    Stack().undo();
+    EXPECT_EQ(Text().Codes(), states[5].codes);
+    EXPECT_EQ(Text().Cursor(), states[5].cursor);
+
     // Saving one leaves the other unsaved; undoing the other's steps leaves the saved one saved.
     Screen().Mark_Saved();
     Stack().undo(); // the Delete

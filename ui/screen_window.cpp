@@ -119,6 +119,7 @@ void ScreenWindow::Make_Actions(Document& document, ScreenFiles& files) {
     zoom_in_ = make(tr("Zoom &in"), Keys(QKeySequence::ZoomIn, {ctrl | Key::Key_Equal}));
     zoom_out_ = make(tr("Zoom &out"), Keys(QKeySequence::ZoomOut, {ctrl | Key::Key_Minus}));
     inverse_typing_ = make(tr("&Inverse typing"), {QKeySequence(Key::Key_Tab)});
+    clear_ = make(tr("C&lear screen"), {});
     inverse_typing_->setCheckable(true);
     inverse_typing_->setChecked(screen_.Text().Inverse_Typing());
     pixel_mode_ = make("", {QKeySequence(Key::Key_F3)});
@@ -129,6 +130,9 @@ void ScreenWindow::Make_Actions(Document& document, ScreenFiles& files) {
     connect(save_screen_, &QAction::triggered, &files, [&files] { files.Save(); });
     connect(save_screen_as_, &QAction::triggered, &files, [&files] { files.Save_As(); });
     connect(export_screen_, &QAction::triggered, &files, [&files] { files.Export(); });
+    // All spaces, the cursor home: one step, as any other change of the screen.
+    connect(clear_, &QAction::triggered, this,
+            [this] { screen_.Set_Codes(ScreenCodes{}, 0, tr("Clear screen")); });
 
     // With a block selected, Ctrl+C copies the block; else the picture, as it always did.
     connect(copy_, &QAction::triggered, this, [this] {
@@ -164,7 +168,7 @@ void ScreenWindow::Make_Actions(Document& document, ScreenFiles& files) {
     menu_->addSeparator();
     menu_->addActions({zoom_in_, zoom_out_});
     menu_->addSeparator();
-    menu_->addActions({inverse_typing_, pixel_mode_});
+    menu_->addActions({inverse_typing_, pixel_mode_, clear_});
     Show_Tips(menu_);
 }
 

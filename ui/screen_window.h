@@ -51,6 +51,7 @@ public:
     QAction* Export_Screen_Action() const { return export_screen_; }
     QAction* Pixel_Mode_Action() const { return pixel_mode_; }
     ScreenSelection* Selection() const { return selection_; }
+    QAction* Clear_Action() const { return clear_; }
 
     // The picture's zoom, 1 to 4, and never so large that the window would not fit in the
     // available area of its screen: the zoom stops there and the status line says so. The window
@@ -114,6 +115,7 @@ private:
     QAction* zoom_out_;
     QAction* inverse_typing_;
     QAction* pixel_mode_;
+    QAction* clear_;
 };
 
 } // namespace tavrin
