@@ -44,7 +44,7 @@ std::vector<int> Cells_Showing(const ScreenCodes& codes, int c);
 int Changed_Chars(std::span<const std::uint8_t> map, std::span<const std::uint8_t> original);
 
 // What the ZX81 screen window holds and where its user types: the 768 codes, the cursor cell and
-// the typing mode. It lives as long as the program; nothing of it is saved.
+// the typing mode. The codes are what a screen file keeps; the cursor and the mode are not.
 class ScreenText {
 public:
     // From the top: codes 0-31, 32-63, 128-159, 160-191, a blank row, the pangram (broken at a
