@@ -14,12 +14,12 @@ ScreenLink::ScreenLink(QWidget& main_window, const Document& document,
                        const std::filesystem::path& app_dir, QMenu* context_menu)
     : QObject(&main_window), main_window_(main_window), document_(document), app_dir_(app_dir) {
     setObjectName(QStringLiteral("ScreenLink"));
-    action_ = new QAction(QString::fromLatin1(kScreenWindowTitle), this);
+    action_ = new QAction(tr("ZX81 screen"), this);
     action_->setObjectName(QStringLiteral("ScreenAction"));
     action_->setCheckable(true);
     action_->setShortcut(QKeySequence(Qt::Key_F2));
     action_->setShortcutContext(Qt::WindowShortcut);
-    action_->setStatusTip(QStringLiteral("See and type text in the set, as the ZX81 shows it"));
+    action_->setStatusTip(tr("See and type text in the set, as the ZX81 shows it"));
     connect(action_, &QAction::triggered, this, [this](bool checked) { Set_Open(checked); });
     main_window_.addAction(action_);
     if (context_menu) {
