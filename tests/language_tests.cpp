@@ -2,6 +2,7 @@
 // Qt's own buttons; the design's texts as they are in every language; a French translation that
 // misses nothing the code marks.
 #include "dialogs/clsCDEx.h"
+#include "formats/font_source.h"
 #include "formats/formats.h"
 #include "formats/screen_formats.h"
 #include "tests/support/editor_test.h"
@@ -250,8 +251,8 @@ TEST_F(LanguageTest, MenuMnemonicsAreDistinct) {
     }
 }
 
-// formats/ names its formats in English; every one, set or screen, has its French, with the
-// patterns the dialog filters by unchanged.
+// formats/ names its formats and the fonts it reads in English; every one, set or screen, has
+// its French, the file dialog's patterns unchanged.
 TEST_F(LanguageTest, EveryFormatNameHasItsFrench) {
     std::vector<std::pair<std::string_view, std::string_view>> names;
     for (const FormatInfo& info : Export_Formats())
@@ -262,10 +263,12 @@ TEST_F(LanguageTest, EveryFormatNameHasItsFrench) {
     for (const auto& [english, extension] : names) {
         const QString french = Translated_Filter_Name(english);
         EXPECT_NE(french.toStdString(), english);
-        EXPECT_TRUE(french.endsWith(
-            QStringLiteral("(*%1)").arg(QString::fromUtf8(extension.data(), extension.size()))))
-            << french.toStdString();
+        const QString patterns =
+            QStringLiteral("(*%1)").arg(QString::fromUtf8(extension.data(), extension.size()));
+        EXPECT_TRUE(french.endsWith(patterns)) << french.toStdString();
     }
+    for (const FontFormat& format : Font_Formats())
+        EXPECT_NE(Translated_Font_Kind(format.description).toStdString(), format.description);
 }
 
 struct Entry {

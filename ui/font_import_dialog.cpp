@@ -2,6 +2,7 @@
 
 #include "model/zx81_charset.h"
 #include "ui/charset_view.h"
+#include "ui/format_names.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -178,7 +179,7 @@ void FontImportDialog::Offset_Changed() {
         const QSignalBlocker quiet(kind_);
         kind_->clear();
         for (const FontFormat* kind : kinds_)
-            kind_->addItem(Q(kind->description), Q(kind->name));
+            kind_->addItem(Translated_Font_Kind(kind->description), Q(kind->name));
         kind_->setCurrentIndex(std::max(0, kind_->findData(kept)));
         kind_->setEnabled(kinds_.size() > 1);
     }

@@ -407,6 +407,53 @@
     </message>
 </context>
 <context>
+    <name>tavrin::FontKinds</name>
+    <message>
+        <source>Spectrum font (.ch8): characters 32-127 in ASCII order, 768 bytes</source>
+        <translation>Police Spectrum (.ch8)&#xa0;: caractères 32-127 dans l&apos;ordre ASCII, 768 octets</translation>
+    </message>
+    <message>
+        <source>PC font: ASCII 0-127 (1024 bytes) or code page 437 0-255 (2048 bytes)</source>
+        <translation>Police PC&#xa0;: ASCII 0-127 (1024 octets) ou page de code 437 0-255 (2048 octets)</translation>
+    </message>
+    <message>
+        <source>C64 character set in screen-code order, upper case and graphics (2048 bytes, or the 4096-byte character ROM; with or without the load address)</source>
+        <translation>Jeu de caractères C64 dans l&apos;ordre des codes d&apos;écran, majuscules et graphismes (2048 octets, ou la ROM de caractères de 4096 octets&#xa0;; avec ou sans l&apos;adresse de chargement)</translation>
+    </message>
+    <message>
+        <source>C64 character set in screen-code order, lower and upper case (2048 bytes, or the second half of the character ROM)</source>
+        <translation>Jeu de caractères C64 dans l&apos;ordre des codes d&apos;écran, minuscules et majuscules (2048 octets, ou la seconde moitié de la ROM de caractères)</translation>
+    </message>
+    <message>
+        <source>Atari 8-bit font (.fnt) in internal order, 1024 bytes</source>
+        <translation>Police Atari 8 bits (.fnt) dans l&apos;ordre interne, 1024 octets</translation>
+    </message>
+    <message>
+        <source>ZX81 character set: codes 0-63, 512 bytes</source>
+        <translation>Jeu de caractères ZX81&#xa0;: codes 0-63, 512 octets</translation>
+    </message>
+    <message>
+        <source>ZX81 ROM image: its font at 1E00h, 8 KiB</source>
+        <translation>Image de ROM ZX81&#xa0;: sa police à 1E00h, 8&#xa0;Kio</translation>
+    </message>
+    <message>
+        <source>Linux console font: PSF1 or PSF2, 8 pixels high</source>
+        <translation>Police de console Linux&#xa0;: PSF1 ou PSF2, 8 pixels de haut</translation>
+    </message>
+    <message>
+        <source>X11 bitmap font (BDF)</source>
+        <translation>Police bitmap X11 (BDF)</translation>
+    </message>
+    <message>
+        <source>X11 bitmap font (PCF)</source>
+        <translation>Police bitmap X11 (PCF)</translation>
+    </message>
+    <message>
+        <source>TrueType or OpenType font</source>
+        <translation>Police TrueType ou OpenType</translation>
+    </message>
+</context>
+<context>
     <name>tavrin::FormatNames</name>
     <message>
         <source>Assembler source (*.asm)</source>
