@@ -95,7 +95,7 @@ const Spoken kSpoken[] = {
     {"C", QLocale::c(), false, "Export as…", "Export UDG character map as...",
      "The character map was not loaded.\n\n", "This looks like a text file", "&Yes", "&No",
      "&Undo Draw"},
-    // A language we have no translation for: English, not a mixture.
+    // A language we have no translation of: our texts in English (Qt's own may be Japanese).
     {"Japanese", QLocale(QLocale::Japanese, QLocale::Japan), false, "Export as…",
      "Export UDG character map as...", "The character map was not loaded.\n\n",
      "This looks like a text file", nullptr, nullptr, "&Undo Draw"},

@@ -34,6 +34,8 @@ struct Command {
 
 constexpr const char* kMapFilter = "UDG files (*.C;*.chr;*.bin)|*.c;*.bin;*.chr";
 
+// The titles and filters are the original program's, the same in every language; only the
+// failures, added since, are translated.
 constexpr Command kCommands[] = {
     {EditorActions::kOpen, "Load UDG character map...", kMapFilter, "", "",
      QT_TRANSLATE_NOOP("tavrin::FileCommands", "The character map was not loaded.")},
