@@ -8,7 +8,7 @@ cd "$(dirname "$0")"
 
 packages=(
   build-essential cmake
-  qt6-base-dev qt6-svg-dev
+  qt6-base-dev qt6-svg-dev qt6-tools-dev qt6-l10n-tools qt6-translations-l10n
   libgtest-dev libbenchmark-dev libz80ex-dev
   libpng-dev libsndfile1-dev sox ffmpeg pasmo z80asm
   libfreetype-dev zlib1g-dev console-setup-linux xfonts-utils

@@ -1,11 +1,13 @@
 // tavrin-factory: the editor.
 #include "model/charmap.h"
 #include "model/recovery_files.h"
+#include "ui/language.h"
 #include "ui/udg.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QEvent>
+#include <QLocale>
 #include <QMessageBox>
 #include <QTimer>
 
@@ -139,6 +141,8 @@ int main(int argc, char* argv[]) {
     const std::optional<CommandLine> line = Parse_Command_Line(QCoreApplication::arguments());
     if (!line || !qobject_cast<QApplication*>(app.get()))
         return kUsageError;
+    // The window speaks the user's language; --help and the terminal's messages stay English.
+    tavrin::Install_Translations(*app, QLocale::system());
 
     tavrin::Bytes map;
     if (tavrin::Status status = tavrin::Read_Original(tavrin::Executable_Dir(), map); !status) {

@@ -17,7 +17,7 @@ namespace {
 
 struct Position {
     const char* image_key; // nullptr: a gap
-    const char* tooltip;   // UTF-8; empty: none
+    const char* tooltip;   // UTF-8, the same in every language; empty: none
     std::optional<EditorActions::Id> action;
 };
 

@@ -9,7 +9,7 @@ Status EditCommands::New_Map() {
     Bytes original;
     if (Status status = Read_Original(app_dir_, original); !status)
         return status;
-    document_.Replace_Map(std::move(original), QStringLiteral("New"), QStringLiteral("NEW"));
+    document_.Replace_Map(std::move(original), tr("New"), QStringLiteral("NEW"));
     return Status::Ok();
 }
 
@@ -20,7 +20,7 @@ void EditCommands::Copy() {
 void EditCommands::Paste() {
     const CopyBuffer copied = document_.Copy_Buffer();
     Transform([&copied](std::span<std::uint8_t> m, int at) { Paste_Char(m, at, copied); },
-              QStringLiteral("Paste"));
+              tr("Paste"));
 }
 
 void EditCommands::Transform(const Transform_Fn& transform, const QString& text) {
@@ -38,8 +38,10 @@ Status EditCommands::Paste_Text(const QString& text) {
     std::string reason;
     const std::optional<CharRows> rows = Char_From_Text(text.toStdString(), &reason);
     if (!rows)
-        return Status::Failure("The clipboard holds no character: " + reason + ".");
-    document_.Set_Char(document_.Current_Char(), *rows, QStringLiteral("Paste text"));
+        return Status::Failure(tr("The clipboard holds no character: %1.")
+                                   .arg(QString::fromStdString(reason))
+                                   .toStdString());
+    document_.Set_Char(document_.Current_Char(), *rows, tr("Paste text"));
     return Status::Ok();
 }
 
@@ -48,13 +50,13 @@ Status EditCommands::Revert_To_Original() {
     if (Status status = Read_Original(app_dir_, original); !status)
         return status;
     const int c = document_.Current_Char();
-    document_.Set_Char(c, Char_Rows(original, c), QStringLiteral("Revert to ZX81 character"));
+    document_.Set_Char(c, Char_Rows(original, c), tr("Revert to ZX81 character"));
     return Status::Ok();
 }
 
 void EditCommands::Revert_To_Saved() {
     const int c = document_.Current_Char();
-    document_.Set_Char(c, Char_Rows(document_.Saved_Map(), c), QStringLiteral("Revert to saved"));
+    document_.Set_Char(c, Char_Rows(document_.Saved_Map(), c), tr("Revert to saved"));
 }
 
 } // namespace tavrin

@@ -2,6 +2,7 @@
 
 #include "model/status.h"
 
+#include <QCoreApplication>
 #include <QString>
 
 #include <cstdint>
@@ -17,6 +18,8 @@ class Document;
 // COPY, PASTE, DEL, INV, SH, SV) and those the keys and the context menu add. Each builds the
 // new bytes with the model's functions and pushes them as one undoable step.
 class EditCommands {
+    Q_DECLARE_TR_FUNCTIONS(tavrin::EditCommands)
+
 public:
     // NEW and the revert to the ZX81's own set read the default map from the data folder of
     // app_dir, which must outlive this object.

@@ -5,6 +5,7 @@
 #include "formats/map_source.h"
 #include "model/charmap.h"
 #include "ui/document.h"
+#include "ui/format_names.h"
 
 #include <QFileInfo>
 #include <QStringList>
@@ -22,7 +23,7 @@ QString Q(std::string_view text) {
 QString Format_Filter() {
     QStringList parts;
     for (const FormatInfo& info : Export_Formats())
-        parts << Q(info.filter) << QLatin1Char('*') + Q(info.extension);
+        parts << Translated_Filter_Name(info.filter) << QLatin1Char('*') + Q(info.extension);
     return parts.join(QLatin1Char('|'));
 }
 
@@ -37,8 +38,7 @@ Outcome ExportCommands::Export_As() {
     // The one dialog object serves every command: the type chosen last is this dialog's alone.
     dialog.FilterIndex = last_filter_;
     const bool chosen =
-        files_.Ask(true, QStringLiteral("Export UDG character map as..."), Format_Filter())
-            .has_value();
+        files_.Ask(true, tr("Export UDG character map as..."), Format_Filter()).has_value();
     dialog.FilterIndex = 0;
     if (!chosen)
         return Outcome::Ended_Early();
@@ -61,15 +61,15 @@ Outcome ExportCommands::Export_As() {
     const std::filesystem::path path = To_Path(dialog.Filename);
     if (Status status = Save_Export(info->format, document_.Map(), options, path, kWindowWrite);
         !status)
-        return Outcome::Failed(QStringLiteral("The character map was not exported."), status);
+        return Outcome::Failed(tr("The character map was not exported."), status);
     files_.Start_Folder().Note_File(path);
     return {};
 }
 
 Outcome ExportCommands::Import_Picture() {
     const std::optional<QString> chosen =
-        files_.Ask(false, QStringLiteral("Import UDG character map picture..."),
-                   QStringLiteral("PNG pictures (*.png)|*.png"));
+        files_.Ask(false, tr("Import UDG character map picture..."),
+                   tr("PNG pictures (*.png)") + QStringLiteral("|*.png"));
     if (!chosen)
         return Outcome::Ended_Early();
     const std::filesystem::path path = To_Path(*chosen);
@@ -77,9 +77,9 @@ Outcome ExportCommands::Import_Picture() {
     Bytes map(document_.Map().begin(), document_.Map().end());
     if (Map_Read read = Open_Map_Source(path, map, {.read = kWindowRead, .pictures_only = true});
         !read)
-        return Outcome::Failed(QStringLiteral("The picture was not imported."), read.status);
+        return Outcome::Failed(tr("The picture was not imported."), read.status);
     files_.Start_Folder().Note_File(path);
-    document_.Replace_Map(std::move(map), QStringLiteral("Import picture"));
+    document_.Replace_Map(std::move(map), tr("Import picture"));
     return {};
 }
 

@@ -2,6 +2,8 @@
 
 #include "ui/file_commands.h"
 
+#include <QCoreApplication>
+
 namespace tavrin {
 
 class Document;
@@ -9,6 +11,8 @@ class Document;
 // "Export as…" and "Import picture…": the set in the formats of the user's toolchain, and a
 // picture of the set read back as the map.
 class ExportCommands {
+    Q_DECLARE_TR_FUNCTIONS(tavrin::ExportCommands)
+
 public:
     // The dialogs are those of files, the window's one dialog object; the program file's
     // loader template is read from the data folder of app_dir, which must outlive this object.

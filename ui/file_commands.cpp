@@ -34,17 +34,21 @@ struct Command {
 
 constexpr const char* kMapFilter = "UDG files (*.C;*.chr;*.bin)|*.c;*.bin;*.chr";
 
+// The titles and filters are the original program's, the same in every language; only the
+// failures, added since, are translated.
 constexpr Command kCommands[] = {
     {EditorActions::kOpen, "Load UDG character map...", kMapFilter, "", "",
-     "The character map was not loaded."},
+     QT_TRANSLATE_NOOP("tavrin::FileCommands", "The character map was not loaded.")},
     {EditorActions::kSave, "Save UDG character map...", kMapFilter, "", ".Chr",
-     "The character map was not saved."},
+     QT_TRANSLATE_NOOP("tavrin::FileCommands", "The character map was not saved.")},
     {EditorActions::kListing,
      "Save UDG character map in stand-alone ZxBasic format ('Poke' used chars)...",
-     "ZxBASIC files (*.txt)|*.txt", "", ".txt", "The ZxBasic listing was not written."},
+     "ZxBASIC files (*.txt)|*.txt", "", ".txt",
+     QT_TRANSLATE_NOOP("tavrin::FileCommands", "The ZxBasic listing was not written.")},
     {EditorActions::kLoader,
      "Save UDG character map in P file loader (in &h2000-&h2200 segment)...",
-     "ZxBASIC files (*.P)|*.P", "Loader.p", ".p", "The P file loader was not written."},
+     "ZxBASIC files (*.P)|*.P", "Loader.p", ".p",
+     QT_TRANSLATE_NOOP("tavrin::FileCommands", "The P file loader was not written.")},
 };
 
 const Command* Find_Command(EditorActions::Id action) {
@@ -68,8 +72,8 @@ std::optional<QString> Platform_Input_Box(const QString& prompt, const QString& 
 bool Platform_Text_Question(const QString& path) {
     QWidget* window = QApplication::activeWindow();
     QMessageBox box(QMessageBox::Question, window ? window->windowTitle() : QString(),
-                    QStringLiteral("This looks like a text file, not a character map. Open it as "
-                                   "raw bytes anyway?"),
+                    FileCommands::tr("This looks like a text file, not a character map. Open "
+                                     "it as raw bytes anyway?"),
                     QMessageBox::Yes | QMessageBox::No, window);
     box.setInformativeText(path);
     box.setDefaultButton(QMessageBox::No);
@@ -149,7 +153,7 @@ Map_Read FileCommands::Open_Path(const std::filesystem::path& path) {
     if (!read)
         return read;
     start_folder_.Note_File(path);
-    document_.Replace_Map(std::move(map), QStringLiteral("Open"), QStringLiteral("OPEN"));
+    document_.Replace_Map(std::move(map), tr("Open"), QStringLiteral("OPEN"));
     document_.Mark_Saved();
     return read;
 }
@@ -167,7 +171,7 @@ Outcome FileCommands::Run(EditorActions::Id action) {
     dialog.Filename = With_Extension(dialog.Filename, command->extension);
     const QString chosen = dialog.Filename;
     const std::filesystem::path path = To_Path(chosen);
-    const QString failure = QString::fromUtf8(command->failure);
+    const QString failure = tr(command->failure);
 
     Status status = Status::Ok();
     switch (action) {
@@ -194,8 +198,8 @@ Outcome FileCommands::Run(EditorActions::Id action) {
             First_Line_From_Answer(answer->toStdString());
         if (!first_line)
             return Outcome::Failed(
-                QStringLiteral("The line number \"%1\" is out of range (-32768 to "
-                               "32767): nothing was written to \"%2\".")
+                tr("The line number \"%1\" is out of range (-32768 to 32767): nothing was "
+                   "written to \"%2\".")
                     .arg(*answer, chosen));
         status = Save_Listing(document_.Map(), path, *first_line, kWindowWrite);
         break;

@@ -6,6 +6,7 @@
 #include "ui/outcome.h"
 #include "ui/start_folder.h"
 
+#include <QCoreApplication>
 #include <QString>
 
 #include <filesystem>
@@ -36,6 +37,8 @@ std::optional<QString> Ask_For_File(clsCDEx& dialog, bool save, const QString& t
 
 // OPEN, SAVE, TXT and REM, each keyed by its action.
 class FileCommands {
+    Q_DECLARE_TR_FUNCTIONS(tavrin::FileCommands)
+
 public:
     // OPEN replaces the document's map as one undoable step; OPEN and SAVE mark it saved. REM
     // reads the loader template from the data folder of app_dir. Both must outlive this object.

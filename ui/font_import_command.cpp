@@ -20,15 +20,19 @@ struct FontFiles {
 
 // The usual names of each kind; the content decides what a file is read as.
 constexpr FontFiles kFontFiles[] = {
-    {"Spectrum fonts", "*.ch8;*.udg"},
-    {"PC fonts", "*.f08;*.fnt;*.bin"},
-    {"C64 character sets", "*.64c;*.bin;*.rom"},
-    {"Atari fonts", "*.fnt"},
-    {"Linux console fonts", "*.psf;*.psfu;*.psf.gz;*.psfu.gz"},
-    {"X11 bitmap fonts", "*.bdf;*.pcf;*.bdf.gz;*.pcf.gz"},
-    {"TrueType and OpenType fonts", "*.ttf;*.otf"},
-    {"ZX81 character sets and ROM images", "*.chr;*.c;*.bin;*.rom"},
-    {"Fonts in assembler or C source", "*.asm;*.s;*.z80;*.c;*.h"},
+    {QT_TRANSLATE_NOOP("tavrin::FontImportCommand", "Spectrum fonts"), "*.ch8;*.udg"},
+    {QT_TRANSLATE_NOOP("tavrin::FontImportCommand", "PC fonts"), "*.f08;*.fnt;*.bin"},
+    {QT_TRANSLATE_NOOP("tavrin::FontImportCommand", "C64 character sets"), "*.64c;*.bin;*.rom"},
+    {QT_TRANSLATE_NOOP("tavrin::FontImportCommand", "Atari fonts"), "*.fnt"},
+    {QT_TRANSLATE_NOOP("tavrin::FontImportCommand", "Linux console fonts"),
+     "*.psf;*.psfu;*.psf.gz;*.psfu.gz"},
+    {QT_TRANSLATE_NOOP("tavrin::FontImportCommand", "X11 bitmap fonts"),
+     "*.bdf;*.pcf;*.bdf.gz;*.pcf.gz"},
+    {QT_TRANSLATE_NOOP("tavrin::FontImportCommand", "TrueType and OpenType fonts"), "*.ttf;*.otf"},
+    {QT_TRANSLATE_NOOP("tavrin::FontImportCommand", "ZX81 character sets and ROM images"),
+     "*.chr;*.c;*.bin;*.rom"},
+    {QT_TRANSLATE_NOOP("tavrin::FontImportCommand", "Fonts in assembler or C source"),
+     "*.asm;*.s;*.z80;*.c;*.h"},
 };
 
 // "Fonts (…)|…|Spectrum fonts (*.ch8;*.udg)|*.ch8;*.udg|…|All files (*)|*"
@@ -41,10 +45,10 @@ QString Font_Filter() {
     const auto add = [&parts](const QString& description, const QString& patterns) {
         parts << QStringLiteral("%1 (%2)").arg(description, patterns) << patterns;
     };
-    add(QStringLiteral("Fonts"), all.join(QLatin1Char(';')));
+    add(FontImportCommand::tr("Fonts"), all.join(QLatin1Char(';')));
     for (const FontFiles& files : kFontFiles)
-        add(QString::fromLatin1(files.description), QString::fromLatin1(files.patterns));
-    add(QStringLiteral("All files"), QStringLiteral("*"));
+        add(FontImportCommand::tr(files.description), QString::fromLatin1(files.patterns));
+    add(FontImportCommand::tr("All files"), QStringLiteral("*"));
     return parts.join(QLatin1Char('|'));
 }
 
@@ -71,10 +75,10 @@ FontImportCommand::FontImportCommand(QWidget& window, Document& document, FileCo
                                      QMenu* context_menu, QAction* after,
                                      std::function<void(const Outcome&)> report)
     : window_(window), document_(document), files_(files) {
-    action_ = new QAction(QStringLiteral("Import &font…"), &window);
+    action_ = new QAction(tr("Import &font…"), &window);
     action_->setObjectName(QStringLiteral("ImportFontAction"));
-    action_->setStatusTip(QStringLiteral("Characters of a Spectrum, PC, C64 or Atari font, a Linux "
-                                         "console, X11 or TrueType font, or a ZX81 ROM"));
+    action_->setStatusTip(tr("Characters of a Spectrum, PC, C64 or Atari font, a Linux console, "
+                             "X11 or TrueType font, or a ZX81 ROM"));
     window.addAction(action_);
     if (context_menu) {
         const QList<QAction*> entries = context_menu->actions();
@@ -92,12 +96,11 @@ void FontImportCommand::Set_Runner(Runner runner) {
 }
 
 Outcome FontImportCommand::Run() {
-    const std::optional<QString> chosen =
-        files_.Ask(false, QStringLiteral("Import font..."), Font_Filter());
+    const std::optional<QString> chosen = files_.Ask(false, tr("Import font..."), Font_Filter());
     if (!chosen)
         return Outcome::Ended_Early();
     const std::filesystem::path path = To_Path(*chosen);
-    const QString failure = QStringLiteral("The font was not imported.");
+    const QString failure = tr("The font was not imported.");
 
     Bytes file;
     if (Status read = Read_Font_File(path, file, kWindowRead); !read)
@@ -110,7 +113,7 @@ Outcome FontImportCommand::Run() {
     runner_(import);
     if (import.result() != QDialog::Accepted || !import.Import())
         return Outcome::Ended_Early();
-    document_.Replace_Map(import.Import()->map, QStringLiteral("Import font"));
+    document_.Replace_Map(import.Import()->map, tr("Import font"));
     return {};
 }
 

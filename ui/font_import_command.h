@@ -2,6 +2,8 @@
 
 #include "ui/outcome.h"
 
+#include <QCoreApplication>
+
 #include <functional>
 
 class QAction;
@@ -17,6 +19,8 @@ class FontImportDialog;
 // "Import font…": a font file chosen through the window's file dialog, read as the import dialog
 // is told, its glyphs put over the chosen codes of the map as one undoable step.
 class FontImportCommand {
+    Q_DECLARE_TR_FUNCTIONS(tavrin::FontImportCommand)
+
 public:
     // The action goes to window (it has no key) and into context_menu just after after; the
     // outcome of each run goes to report. window, document and files must outlive this object.

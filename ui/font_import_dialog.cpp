@@ -2,6 +2,7 @@
 
 #include "model/zx81_charset.h"
 #include "ui/charset_view.h"
+#include "ui/format_names.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -45,7 +46,7 @@ FontImportDialog::FontImportDialog(Bytes file, std::filesystem::path path, Bytes
                                    QWidget* parent)
     : QDialog(parent), file_(std::move(file)), path_(std::move(path)), map_(std::move(map)) {
     setObjectName(QStringLiteral("FontImportDialog"));
-    setWindowTitle(QStringLiteral("Import font"));
+    setWindowTitle(tr("Import font"));
     Build();
     Offset_Changed();
 }
@@ -56,37 +57,35 @@ void FontImportDialog::Build() {
     auto* form = new QFormLayout;
 
     auto* file_label = Plain_Label("FontFile", this);
-    file_label->setText(QStringLiteral("%1 (%2 bytes)")
-                            .arg(QString::fromStdString(path_.filename().string()))
-                            .arg(file_.size()));
+    file_label->setText(tr("%1 (%n bytes)", nullptr, static_cast<int>(file_.size()))
+                            .arg(QString::fromStdString(path_.filename().string())));
     file_label->setToolTip(QString::fromStdString(path_.string()));
-    form->addRow(QStringLiteral("File:"), file_label);
+    form->addRow(tr("File:"), file_label);
 
     kind_ = new QComboBox(this);
     kind_->setObjectName(QStringLiteral("FontKind"));
     kind_note_ = Plain_Label("FontKindNote", this);
-    kind_note_->setText(QStringLiteral("Its size fits more than one layout: choose which."));
-    form->addRow(QStringLiteral("&Read as:"), kind_);
+    kind_note_->setText(tr("Its size fits more than one layout: choose which."));
+    form->addRow(tr("&Read as:"), kind_);
     form->addRow(QString(), kind_note_);
 
     offset_edit_ = new QLineEdit(this);
     offset_edit_->setObjectName(QStringLiteral("FontOffset"));
     offset_edit_->setPlaceholderText(QStringLiteral("0"));
     offset_edit_->setToolTip(
-        QStringLiteral("Where a raw font starts in the file, in bytes: 7680, 0x1E00, $1E00 or "
-                       "1E00h"));
+        tr("Where a raw font starts in the file, in bytes: 7680, 0x1E00, $1E00 or 1E00h"));
     // An offset moves through a raw font's bytes; a font file with a structure starts at 0.
     std::vector<const FontFormat*> at_start;
     offset_edit_->setEnabled(!Font_Candidates(file_, 0, at_start).ok() || at_start.empty() ||
                              at_start.front()->raw);
-    form->addRow(QStringLiteral("O&ffset:"), offset_edit_);
+    form->addRow(tr("O&ffset:"), offset_edit_);
 
-    letters_ = new QRadioButton(QStringLiteral("&Signs, digits and letters (11-63)"), this);
+    letters_ = new QRadioButton(tr("&Signs, digits and letters (11-63)"), this);
     letters_->setObjectName(QStringLiteral("CodesLetters"));
     letters_->setChecked(true);
-    all_ = new QRadioButton(QStringLiteral("&All 64 (0-63)"), this);
+    all_ = new QRadioButton(tr("&All 64 (0-63)"), this);
     all_->setObjectName(QStringLiteral("CodesAll"));
-    range_ = new QRadioButton(QStringLiteral("From &code"), this);
+    range_ = new QRadioButton(tr("From &code"), this);
     range_->setObjectName(QStringLiteral("CodesRange"));
     first_ = new QSpinBox(this);
     first_->setObjectName(QStringLiteral("CodesFirst"));
@@ -101,25 +100,25 @@ void FontImportDialog::Build() {
     auto* range_row = new QHBoxLayout;
     range_row->addWidget(range_);
     range_row->addWidget(first_);
-    range_row->addWidget(new QLabel(QStringLiteral("to"), this));
+    range_row->addWidget(new QLabel(tr("to"), this));
     range_row->addWidget(last_);
     range_row->addStretch();
     auto* codes_box = new QVBoxLayout;
     codes_box->addWidget(letters_);
     codes_box->addWidget(all_);
     codes_box->addLayout(range_row);
-    form->addRow(QStringLiteral("Codes:"), codes_box);
+    form->addRow(tr("Codes:"), codes_box);
 
     before_ = new CharSetView(this);
     before_->setObjectName(QStringLiteral("BeforeView"));
-    before_->setAccessibleName(QStringLiteral("The set before the import"));
+    before_->setAccessibleName(tr("The set before the import"));
     before_->Set_Map(map_);
     after_ = new CharSetView(this);
     after_->setObjectName(QStringLiteral("AfterView"));
-    after_->setAccessibleName(QStringLiteral("The set after the import"));
+    after_->setAccessibleName(tr("The set after the import"));
     auto* views = new QGridLayout;
-    views->addWidget(new QLabel(QStringLiteral("Before"), this), 0, 0);
-    views->addWidget(new QLabel(QStringLiteral("After"), this), 0, 1);
+    views->addWidget(new QLabel(tr("Before"), this), 0, 0);
+    views->addWidget(new QLabel(tr("After"), this), 0, 1);
     views->addWidget(before_, 1, 0);
     views->addWidget(after_, 1, 1);
 
@@ -180,15 +179,15 @@ void FontImportDialog::Offset_Changed() {
         const QSignalBlocker quiet(kind_);
         kind_->clear();
         for (const FontFormat* kind : kinds_)
-            kind_->addItem(Q(kind->description), Q(kind->name));
+            kind_->addItem(Translated_Font_Kind(kind->description), Q(kind->name));
         kind_->setCurrentIndex(std::max(0, kind_->findData(kept)));
         kind_->setEnabled(kinds_.size() > 1);
     }
     kind_note_->setVisible(kinds_.size() > 1);
     if (!offset) {
         font_.reset();
-        status_->setText(QStringLiteral("The offset \"%1\" is no number of bytes: write it as "
-                                        "7680, 0x1E00, $1E00 or 1E00h.")
+        status_->setText(tr("The offset \"%1\" is no number of bytes: write it as 7680, 0x1E00, "
+                            "$1E00 or 1E00h.")
                              .arg(text));
         Import_As_Chosen();
         return;
@@ -211,8 +210,8 @@ void FontImportDialog::Read_Font_As_Chosen() {
         font_.reset();
         QString reason = QString::fromStdString(read.ok() ? std::string() : read.error());
         if (offset_edit_->isEnabled() && offset_ == 0)
-            reason +=
-                QStringLiteral("\nIf a font lies inside it, give the offset where it starts.");
+            reason += QLatin1Char('\n') +
+                      tr("If a font lies inside it, give the offset where it starts.");
         status_->setText(reason);
     }
     Import_As_Chosen();
@@ -236,12 +235,11 @@ void FontImportDialog::Import_As_Chosen() {
     if (FontImport made; font_ && codes && Import_Font(*font_, map_, *codes, made))
         import_ = std::move(made);
     if (font_ && !codes)
-        status_->setText(QStringLiteral("No code is chosen: the range starts at %1, after its "
-                                        "end, %2.")
+        status_->setText(tr("No code is chosen: the range starts at %1, after its end, %2.")
                              .arg(first_->value())
                              .arg(last_->value()));
     else if (import_)
-        status_->setText(QStringLiteral("Read as: %1. Characters that take its glyphs: %2.")
+        status_->setText(tr("Read as: %1. Characters that take its glyphs: %2.")
                              .arg(Q(font_->kind))
                              .arg(import_->replaced.size()));
     after_->Set_Map(import_ ? import_->map : map_);
@@ -249,9 +247,9 @@ void FontImportDialog::Import_As_Chosen() {
     if (!import_)
         not_found_->clear();
     else if (import_->missing.empty())
-        not_found_->setText(QStringLiteral("Every chosen character was found."));
+        not_found_->setText(tr("Every chosen character was found."));
     else
-        not_found_->setText(QStringLiteral("Not found, left as they were (framed in red): %1.")
+        not_found_->setText(tr("Not found, left as they were (framed in red): %1.")
                                 .arg(Code_List(import_->missing)));
     buttons_->button(QDialogButtonBox::Ok)->setEnabled(import_.has_value());
 }

@@ -32,7 +32,7 @@ void GridPen::Toggle(int k) {
         colour_ = grid.cells[static_cast<std::size_t>(k)];
         starting_ = false;
     }
-    document_.Set_Char(document_.Current_Char(), Grid_Rows(grid), QStringLiteral("Draw"), stroke);
+    document_.Set_Char(document_.Current_Char(), Grid_Rows(grid), tr("Draw"), stroke);
 }
 
 void GridPen::Paint(int k) {
@@ -40,7 +40,7 @@ void GridPen::Paint(int k) {
         return;
     EditGrid grid = Current_Grid(document_);
     grid.cells[static_cast<std::size_t>(k)] = colour_;
-    document_.Set_Char(document_.Current_Char(), Grid_Rows(grid), QStringLiteral("Draw"), stroke_);
+    document_.Set_Char(document_.Current_Char(), Grid_Rows(grid), tr("Draw"), stroke_);
 }
 
 } // namespace tavrin

@@ -2,6 +2,8 @@
 
 #include "model/grid.h"
 
+#include <QCoreApplication>
+
 #include <cstdint>
 
 namespace tavrin {
@@ -13,6 +15,8 @@ class Document;
 // takes the colour that first cell took. A stroke is one undoable step; anything else done
 // meanwhile (a key, a command) is a step of its own.
 class GridPen {
+    Q_DECLARE_TR_FUNCTIONS(tavrin::GridPen)
+
 public:
     explicit GridPen(Document& document) : document_(document) {}
 

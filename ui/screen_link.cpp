@@ -26,7 +26,7 @@ ScreenLink::ScreenLink(QWidget& main_window, Document& document,
             window_->activateWindow();
         }
     });
-    action_ = new QAction(QString::fromLatin1(kScreenWindowTitle), this);
+    action_ = new QAction(tr("ZX81 screen"), this);
     action_->setObjectName(QStringLiteral("ScreenAction"));
     action_->setCheckable(true);
     action_->setShortcut(QKeySequence(Qt::Key_F2));

@@ -157,7 +157,7 @@ void UDG::Wire_Actions() {
         };
     };
     const auto transform = [this, done](EditCommands::Transform_Fn fn, const char* text) {
-        return done([this, fn, text] { edits_.Transform(fn, QString::fromLatin1(text)); });
+        return done([this, fn, text] { edits_.Transform(fn, tr(text)); });
     };
     const auto roll = [](Roll d) {
         return [d](std::span<std::uint8_t> m, int c) { Roll_Char(m, c, d); };
@@ -178,16 +178,16 @@ void UDG::Wire_Actions() {
         {A::kLoader, file(A::kLoader)},
         {A::kCopy, done([this] { edits_.Copy(); })},
         {A::kPaste, done([this] { edits_.Paste(); })},
-        {A::kDelete, transform(Clear_Char, "Delete")},
-        {A::kInvert, transform(Invert_Char, "Invert")},
-        {A::kMirror, transform(Mirror_Char, "Mirror")},
-        {A::kFlip, transform(Flip_Char, "Flip")},
-        {A::kRollUp, transform(roll(Roll::Up), "Roll up")},
-        {A::kRollDown, transform(roll(Roll::Down), "Roll down")},
-        {A::kRollLeft, transform(roll(Roll::Left), "Roll left")},
-        {A::kRollRight, transform(roll(Roll::Right), "Roll right")},
-        {A::kRotateClockwise, transform(rotate(true), "Rotate clockwise")},
-        {A::kRotateAnticlockwise, transform(rotate(false), "Rotate anticlockwise")},
+        {A::kDelete, transform(Clear_Char, QT_TR_NOOP("Delete"))},
+        {A::kInvert, transform(Invert_Char, QT_TR_NOOP("Invert"))},
+        {A::kMirror, transform(Mirror_Char, QT_TR_NOOP("Mirror"))},
+        {A::kFlip, transform(Flip_Char, QT_TR_NOOP("Flip"))},
+        {A::kRollUp, transform(roll(Roll::Up), QT_TR_NOOP("Roll up"))},
+        {A::kRollDown, transform(roll(Roll::Down), QT_TR_NOOP("Roll down"))},
+        {A::kRollLeft, transform(roll(Roll::Left), QT_TR_NOOP("Roll left"))},
+        {A::kRollRight, transform(roll(Roll::Right), QT_TR_NOOP("Roll right"))},
+        {A::kRotateClockwise, transform(rotate(true), QT_TR_NOOP("Rotate clockwise"))},
+        {A::kRotateAnticlockwise, transform(rotate(false), QT_TR_NOOP("Rotate anticlockwise"))},
         {A::kCopyText, done([this] { QGuiApplication::clipboard()->setText(edits_.Copy_Text()); })},
         {A::kPasteText,
          [this] { return Outcome::Of(edits_.Paste_Text(QGuiApplication::clipboard()->text())); }},
@@ -266,7 +266,7 @@ void UDG::Take_Drops(QWidget& window) {
 bool UDG::Open_File(const QString& path) {
     const Map_Read read = file_commands_.Open_Path(To_Path(path));
     if (read.kind == Map_Read_Kind::Failed)
-        Report(Outcome::Failed(QStringLiteral("The character map was not loaded."), read.status));
+        Report(Outcome::Failed(tr("The character map was not loaded."), read.status));
     return read.kind == Map_Read_Kind::Read;
 }
 
