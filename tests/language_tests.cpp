@@ -11,6 +11,8 @@
 #include "ui/file_commands.h"
 #include "ui/format_names.h"
 #include "ui/language.h"
+#include "ui/screen_link.h"
+#include "ui/screen_window.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -247,6 +249,11 @@ TEST_F(LanguageTest, MenuMnemonicsAreDistinct) {
         Make_Window();
         udg->Doc().Undo_Stack()->push(new QUndoCommand(QStringLiteral("Draw"))); // "&Undo Draw"
         Expect_Distinct_Mnemonics(*udg->Actions().Context_Menu());
+        auto* screen = udg->findChild<ScreenLink*>();
+        ASSERT_NE(screen, nullptr);
+        screen->Set_Open(true);
+        ASSERT_NE(screen->Window(), nullptr);
+        Expect_Distinct_Mnemonics(*screen->Window()->Context_Menu());
         udg.reset();
     }
 }

@@ -90,8 +90,9 @@ ScreenSelection::ScreenSelection(ScreenDocument& screen, const Document& documen
     cut_ = make(tr("Cu&t selection"), Keys(QKeySequence::Cut));
     paste_ = make(tr("&Paste"), Keys(QKeySequence::Paste));
     delete_ = make(tr("&Delete selection"), {QKeySequence(QKeySequence::Delete)});
-    fill_ = make(tr("Fill selection with the current character"), {QKeySequence(ctrl | Qt::Key_F)});
-    invert_ = make(tr("Invert selection"), {QKeySequence(ctrl | Qt::Key_I)});
+    fill_ =
+        make(tr("&Fill selection with the current character"), {QKeySequence(ctrl | Qt::Key_F)});
+    invert_ = make(tr("In&vert selection"), {QKeySequence(ctrl | Qt::Key_I)});
     connect(cut_, &QAction::triggered, this, [this] { Cut(); });
     connect(paste_, &QAction::triggered, this, [this] { Paste(); });
     connect(delete_, &QAction::triggered, this, [this] { Delete(); });

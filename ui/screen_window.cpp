@@ -42,7 +42,7 @@ ScreenWindow::ScreenWindow(Document& document, ScreenDocument& screen, ScreenFil
     : QWidget(parent, Qt::Window), screen_(screen), files_(files),
       dialog_(std::make_unique<clsCDEx>()), message_sink_(Warning_Box(this)) {
     setObjectName(QStringLiteral("ZX81Screen"));
-    setWindowTitle(QString::fromLatin1(kScreenWindowTitle));
+    setWindowTitle(tr("ZX81 screen"));
     setWindowIcon(Window_Icon());
     // A tool beside the editor: closing it, even last, does not end the program.
     setAttribute(Qt::WA_QuitOnClose, false);
@@ -99,11 +99,10 @@ void ScreenWindow::Make_Actions(Document& document, ScreenFiles& files) {
     using Qt::Key;
     constexpr auto ctrl = Qt::ControlModifier;
     constexpr auto shift = Qt::ShiftModifier;
-    open_screen_ = make(QString::fromUtf8("&Open screen…"), Keys(QKeySequence::Open));
-    save_screen_ = make(QString::fromUtf8("Save scree&n"), Keys(QKeySequence::Save));
-    save_screen_as_ = make(QString::fromUtf8("Save screen &as…"), {});
-    export_screen_ =
-        make(QString::fromUtf8("&Export screen as…"), {QKeySequence(ctrl | Key::Key_E)});
+    open_screen_ = make(tr("&Open screen…"), Keys(QKeySequence::Open));
+    save_screen_ = make(tr("Save scree&n"), Keys(QKeySequence::Save));
+    save_screen_as_ = make(tr("Save screen &as…"), {});
+    export_screen_ = make(tr("&Export screen as…"), {QKeySequence(ctrl | Key::Key_E)});
     // One history with the map: Ctrl+Z here undoes the latest step, whichever it touched.
     undo_ = document.Undo_Stack()->createUndoAction(this, tr("&Undo"));
     redo_ = document.Undo_Stack()->createRedoAction(this, tr("&Redo"));
@@ -115,15 +114,15 @@ void ScreenWindow::Make_Actions(Document& document, ScreenFiles& files) {
         addAction(action);
     }
     copy_ = make(tr("&Copy picture"), Keys(QKeySequence::Copy));
-    save_ = make(QString::fromUtf8("&Save picture…"), {QKeySequence(ctrl | shift | Key::Key_S)});
-    zoom_in_ = make(tr("Zoom &in"), Keys(QKeySequence::ZoomIn, {ctrl | Key::Key_Equal}));
-    zoom_out_ = make(tr("Zoom &out"), Keys(QKeySequence::ZoomOut, {ctrl | Key::Key_Minus}));
+    save_ = make(tr("&Save picture…"), {QKeySequence(ctrl | shift | Key::Key_S)});
+    zoom_in_ = make(tr("&Zoom in"), Keys(QKeySequence::ZoomIn, {ctrl | Key::Key_Equal}));
+    zoom_out_ = make(tr("Zoo&m out"), Keys(QKeySequence::ZoomOut, {ctrl | Key::Key_Minus}));
     inverse_typing_ = make(tr("&Inverse typing"), {QKeySequence(Key::Key_Tab)});
     clear_ = make(tr("C&lear screen"), {});
     inverse_typing_->setCheckable(true);
     inverse_typing_->setChecked(screen_.Text().Inverse_Typing());
     pixel_mode_ = make("", {QKeySequence(Key::Key_F3)});
-    pixel_mode_->setText(tr("&Pixel mode"));
+    pixel_mode_->setText(tr("Pi&xel mode"));
     pixel_mode_->setCheckable(true);
 
     connect(open_screen_, &QAction::triggered, &files, [&files] { files.Open(); });
@@ -140,8 +139,7 @@ void ScreenWindow::Make_Actions(Document& document, ScreenFiles& files) {
             Copy_Picture();
     });
     connect(selection_, &ScreenSelection::changed, this, [this] {
-        copy_->setText(selection_->Active() ? tr("&Copy selection")
-                                            : QString::fromUtf8("&Copy picture"));
+        copy_->setText(selection_->Active() ? tr("&Copy selection") : tr("&Copy picture"));
         Show_Status();
     });
     connect(save_, &QAction::triggered, this, [this] { Save_Picture(); });
@@ -192,8 +190,8 @@ void ScreenWindow::Save_Picture() {
     if (!saved_once_ && !has_pictures_folder_ && start_folder_)
         dialog.InitDir = start_folder_->Path();
     const std::optional<QString> named =
-        Ask_For_File(dialog, true, QString::fromUtf8("Save picture…"),
-                     tr("PNG pictures (*.png)|*.png"), QString::fromUtf8(kInitialName));
+        Ask_For_File(dialog, true, tr("Save picture…"), tr("PNG pictures (*.png)|*.png"),
+                     QString::fromUtf8(kInitialName));
     if (!named)
         return;
     const QString chosen = With_Extension(*named, ".png");

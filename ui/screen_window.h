@@ -22,8 +22,6 @@ class ScreenView;
 class StartFolder;
 class clsCDEx;
 
-inline constexpr char kScreenWindowTitle[] = "ZX81 screen";
-
 // The "ZX81 screen" window: the picture of the screen document in the map document's map, a
 // status line under it, and the commands to open, save and export the screen, to undo (in the
 // history it shares with the map), and to zoom, copy and save what is seen. A top-level window of

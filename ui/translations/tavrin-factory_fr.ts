@@ -2,6 +2,72 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="fr_FR">
 <context>
+    <name>CloseGuard</name>
+    <message>
+        <source>&amp;Save</source>
+        <translation>&amp;Enregistrer</translation>
+    </message>
+    <message>
+        <source>&amp;Discard</source>
+        <translation>&amp;Ne pas enregistrer</translation>
+    </message>
+    <message>
+        <source>&amp;Cancel</source>
+        <translation>&amp;Annuler</translation>
+    </message>
+    <message>
+        <source>The drawing made before %1 was never saved; it can still be brought back with %2.</source>
+        <translation>Le dessin fait avant %1 n&apos;a jamais été enregistré&#xa0;; il peut encore être retrouvé avec %2.</translation>
+    </message>
+    <message>
+        <source>Undo</source>
+        <translation>Annuler</translation>
+    </message>
+    <message>
+        <source>Redo</source>
+        <translation>Rétablir</translation>
+    </message>
+    <message>
+        <source>The %1 has changes that are not saved.</source>
+        <translation>Le %1 a des modifications non enregistrées.</translation>
+    </message>
+    <message>
+        <source>The %1 have changes that are not saved.</source>
+        <translation>Le %1 ont des modifications non enregistrées.</translation>
+    </message>
+    <message>
+        <source> and the </source>
+        <translation> et l&apos;</translation>
+    </message>
+    <message>
+        <source>Save them before closing?</source>
+        <translation>Les enregistrer avant de fermer&#xa0;?</translation>
+    </message>
+    <message>
+        <source>Save keeps what the window shows now; Cancel stays, so that you can undo.</source>
+        <translation>Enregistrer garde ce que la fenêtre montre maintenant&#xa0;; Annuler laisse la fenêtre ouverte, pour que vous puissiez annuler.</translation>
+    </message>
+    <message>
+        <source>Discard it and close, or Cancel to stay?</source>
+        <translation>Fermer sans l&apos;enregistrer, ou Annuler pour rester&#xa0;?</translation>
+    </message>
+    <message>
+        <source>character map</source>
+        <translation>jeu de caractères</translation>
+    </message>
+    <message>
+        <source>ZX81 screen</source>
+        <translation>écran ZX81</translation>
+    </message>
+</context>
+<context>
+    <name>ScreenPixelPen</name>
+    <message>
+        <source>Draw pixels</source>
+        <translation>le tracé de pixels</translation>
+    </message>
+</context>
+<context>
     <name>tavrin::EditCommands</name>
     <message>
         <source>New</source>
@@ -492,6 +558,95 @@
     </message>
 </context>
 <context>
+    <name>tavrin::Recovery</name>
+    <message>
+        <source>A drawing from a run that did not end cleanly was recovered: open it?</source>
+        <translation>Un dessin d&apos;une session qui ne s&apos;est pas terminée proprement a été récupéré&#xa0;: l&apos;ouvrir&#xa0;?</translation>
+    </message>
+    <message>
+        <source>It was kept at %1. Later keeps it for the next start.</source>
+        <translation>Il a été conservé dans %1. Plus tard le garde pour le prochain démarrage.</translation>
+    </message>
+    <message>
+        <source>&amp;Open</source>
+        <translation>&amp;Ouvrir</translation>
+    </message>
+    <message>
+        <source>&amp;Discard</source>
+        <translation>&amp;Supprimer</translation>
+    </message>
+    <message>
+        <source>&amp;Later</source>
+        <translation>&amp;Plus tard</translation>
+    </message>
+    <message>
+        <source>Unsaved work cannot be kept for recovery after a crash.</source>
+        <translation>Le travail non enregistré ne peut pas être conservé pour une récupération après un plantage.</translation>
+    </message>
+    <message>
+        <source>The recovered drawing was not opened.</source>
+        <translation>Le dessin récupéré n&apos;a pas été ouvert.</translation>
+    </message>
+    <message>
+        <source>Open recovered drawing</source>
+        <translation>l&apos;ouverture du dessin récupéré</translation>
+    </message>
+    <message>
+        <source>the recovered drawing was opened</source>
+        <translation>l&apos;ouverture du dessin récupéré</translation>
+    </message>
+    <message>
+        <source>Open recovered screen</source>
+        <translation>l&apos;ouverture de l&apos;écran récupéré</translation>
+    </message>
+</context>
+<context>
+    <name>tavrin::ScreenDocument</name>
+    <message>
+        <source>Typing</source>
+        <translation>la saisie</translation>
+    </message>
+</context>
+<context>
+    <name>tavrin::ScreenFiles</name>
+    <message>
+        <source>screen</source>
+        <translation>écran</translation>
+    </message>
+    <message>
+        <source>ZX81 screens (*.d81 *.p *.scr)|*.d81;*.p;*.P;*.scr|All files (*.*)|*.*</source>
+        <translation>Écrans ZX81 (*.d81 *.p *.scr)|*.d81;*.p;*.P;*.scr|Tous les fichiers (*.*)|*.*</translation>
+    </message>
+    <message>
+        <source>The screen was not opened.</source>
+        <translation>L&apos;écran n&apos;a pas été ouvert.</translation>
+    </message>
+    <message>
+        <source>Open screen</source>
+        <translation>l&apos;ouverture d&apos;écran</translation>
+    </message>
+    <message>
+        <source>The screen was not saved.</source>
+        <translation>L&apos;écran n&apos;a pas été enregistré.</translation>
+    </message>
+    <message>
+        <source>The screen was not exported.</source>
+        <translation>L&apos;écran n&apos;a pas été exporté.</translation>
+    </message>
+    <message>
+        <source>Open screen…</source>
+        <translation>Ouvrir un écran…</translation>
+    </message>
+    <message>
+        <source>Save screen as…</source>
+        <translation>Enregistrer l&apos;écran sous…</translation>
+    </message>
+    <message>
+        <source>Export screen as…</source>
+        <translation>Exporter l&apos;écran sous…</translation>
+    </message>
+</context>
+<context>
     <name>tavrin::ScreenLink</name>
     <message>
         <source>ZX81 screen</source>
@@ -500,6 +655,206 @@
     <message>
         <source>See and type text in the set, as the ZX81 shows it</source>
         <translation>Voir le jeu tel que l&apos;affiche le ZX81, et y taper du texte</translation>
+    </message>
+</context>
+<context>
+    <name>tavrin::ScreenSelection</name>
+    <message>
+        <source>Cu&amp;t selection</source>
+        <translation>Co&amp;uper la sélection</translation>
+    </message>
+    <message>
+        <source>&amp;Paste</source>
+        <translation>Co&amp;ller</translation>
+    </message>
+    <message>
+        <source>&amp;Delete selection</source>
+        <translation>E&amp;ffacer la sélection</translation>
+    </message>
+    <message>
+        <source>selection: %1×%2</source>
+        <translation>sélection&#xa0;: %1×%2</translation>
+    </message>
+    <message>
+        <source>Cut</source>
+        <translation>la coupe</translation>
+    </message>
+    <message>
+        <source>Nothing pasted: the clipboard holds no text of screen codes</source>
+        <translation>Rien n&apos;a été collé&#xa0;: le presse-papiers ne contient pas de texte de codes d&apos;écran</translation>
+    </message>
+    <message>
+        <source>Nothing pasted: %1</source>
+        <translation>Rien n&apos;a été collé&#xa0;: %1</translation>
+    </message>
+    <message>
+        <source>Paste</source>
+        <translation>le collage</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>l&apos;effacement</translation>
+    </message>
+    <message>
+        <source>Fill</source>
+        <translation>le remplissage</translation>
+    </message>
+    <message>
+        <source>Invert</source>
+        <translation>l&apos;inversion</translation>
+    </message>
+    <message>
+        <source>&amp;Fill selection with the current character</source>
+        <translation>Remplir la sélectio&amp;n avec le caractère courant</translation>
+    </message>
+    <message>
+        <source>In&amp;vert selection</source>
+        <translation>In&amp;verser la sélection</translation>
+    </message>
+</context>
+<context>
+    <name>tavrin::ScreenStatus</name>
+    <message>
+        <source>inverse %1</source>
+        <translation>%1 inversé</translation>
+    </message>
+    <message>
+        <source>AT %1,%2   code %3: %4   click: %5 (%6); Shift: %7 (%8)</source>
+        <translation>AT %1,%2   code %3&#xa0;: %4   clic&#xa0;: %5 (%6)&#xa0;; Maj&#xa0;: %7 (%8)</translation>
+    </message>
+    <message>
+        <source>Screen not saved</source>
+        <translation>Écran non enregistré</translation>
+    </message>
+    <message>
+        <source>Screen saved</source>
+        <translation>Écran enregistré</translation>
+    </message>
+    <message>
+        <source>Typing inverse (Tab: plain)</source>
+        <translation>Saisie en inverse (Tab&#xa0;: normale)</translation>
+    </message>
+    <message>
+        <source>Typing plain (Tab: inverse)</source>
+        <translation>Saisie normale (Tab&#xa0;: inverse)</translation>
+    </message>
+    <message>
+        <source>the ZX81&apos;s own set could not be read</source>
+        <translation>le jeu d&apos;origine du ZX81 n&apos;a pas pu être lu</translation>
+    </message>
+    <message>
+        <source>%1 of 64 characters differs from the ZX81&apos;s set</source>
+        <translation>%1 des 64 caractères diffère du jeu du ZX81</translation>
+    </message>
+    <message>
+        <source>%1 of 64 characters differ from the ZX81&apos;s set</source>
+        <translation>%1 des 64 caractères diffèrent du jeu du ZX81</translation>
+    </message>
+</context>
+<context>
+    <name>tavrin::ScreenView</name>
+    <message>
+        <source>ZX81 screen picture</source>
+        <translation>Image de l&apos;écran ZX81</translation>
+    </message>
+    <message>
+        <source>Place</source>
+        <translation>le placement</translation>
+    </message>
+    <message>
+        <source>Backspace</source>
+        <translation>l&apos;effacement arrière</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>l&apos;effacement</translation>
+    </message>
+</context>
+<context>
+    <name>tavrin::ScreenWindow</name>
+    <message>
+        <source>&amp;Undo</source>
+        <translation>&amp;Annuler</translation>
+    </message>
+    <message>
+        <source>&amp;Redo</source>
+        <translation>&amp;Rétablir</translation>
+    </message>
+    <message>
+        <source>&amp;Copy picture</source>
+        <translation>&amp;Copier l&apos;image</translation>
+    </message>
+    <message>
+        <source>&amp;Inverse typing</source>
+        <translation>Saisie &amp;inversée</translation>
+    </message>
+    <message>
+        <source>C&amp;lear screen</source>
+        <translation>Effacer &amp;tout l&apos;écran</translation>
+    </message>
+    <message>
+        <source>Clear screen</source>
+        <translation>l&apos;effacement de l&apos;écran</translation>
+    </message>
+    <message>
+        <source>&amp;Copy selection</source>
+        <translation>&amp;Copier la sélection</translation>
+    </message>
+    <message>
+        <source>PNG pictures (*.png)|*.png</source>
+        <translation>Images PNG (*.png)|*.png</translation>
+    </message>
+    <message>
+        <source>The picture was not saved.</source>
+        <translation>L&apos;image n&apos;a pas été enregistrée.</translation>
+    </message>
+    <message>
+        <source>Zoom %1×: %2× would not fit on the screen</source>
+        <translation>Zoom %1×&#xa0;: %2× ne tiendrait pas sur l&apos;écran</translation>
+    </message>
+    <message>
+        <source>Drawing pixels (F3: placing characters)</source>
+        <translation>Tracé de pixels (F3&#xa0;: placer des caractères)</translation>
+    </message>
+    <message>
+        <source>ZX81 screen</source>
+        <translation>Écran ZX81</translation>
+    </message>
+    <message>
+        <source>&amp;Open screen…</source>
+        <translation>&amp;Ouvrir un écran…</translation>
+    </message>
+    <message>
+        <source>Save scree&amp;n</source>
+        <translation>&amp;Enregistrer l&apos;écran</translation>
+    </message>
+    <message>
+        <source>Save screen &amp;as…</source>
+        <translation>Enregistrer l&apos;écran &amp;sous…</translation>
+    </message>
+    <message>
+        <source>&amp;Export screen as…</source>
+        <translation>E&amp;xporter l&apos;écran sous…</translation>
+    </message>
+    <message>
+        <source>&amp;Save picture…</source>
+        <translation>Enre&amp;gistrer l&apos;image…</translation>
+    </message>
+    <message>
+        <source>Save picture…</source>
+        <translation>Enregistrer l&apos;image…</translation>
+    </message>
+    <message>
+        <source>&amp;Zoom in</source>
+        <translation>&amp;Zoom avant</translation>
+    </message>
+    <message>
+        <source>Zoo&amp;m out</source>
+        <translation>Zoo&amp;m arrière</translation>
+    </message>
+    <message>
+        <source>Pi&amp;xel mode</source>
+        <translation>Mode &amp;pixel</translation>
     </message>
 </context>
 <context>
