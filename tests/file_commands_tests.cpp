@@ -446,7 +446,7 @@ TEST_F(FileCommandsTest, DialogsOpenWhereTheUserMaySave) {
         expect_start(Q(dir / "out"), 4);
         Run(kOpen, dir / "maps" / "missing.chr"); // nothing read
         expect_start(Q(dir / "out"), 8);
-        if (!commands.Open_Path(dir / "maps" / "a.chr")) // dropped, or named on the command line
+        if (!commands.Open_Map(dir / "maps" / "a.chr")) // dropped, or named on the command line
             failed |= 32;
         expect_start(Q(dir / "maps"), 16);
         return failed;

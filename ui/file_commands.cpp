@@ -141,7 +141,7 @@ std::optional<QString> FileCommands::Ask(bool save, const QString& title, const 
     return Ask_For_File(dialog, save, title, filter, initial_name);
 }
 
-Map_Read FileCommands::Open_Path(const std::filesystem::path& path) {
+Map_Read FileCommands::Open_Map(const std::filesystem::path& path) {
     // Read once: the question must be about the bytes that are then taken.
     Bytes bytes;
     if (Status status = Read_File(path, bytes, kMaxMapSourceBytes + 1, kWindowRead); !status)
@@ -176,7 +176,7 @@ Outcome FileCommands::Run(EditorActions::Id action) {
     Status status = Status::Ok();
     switch (action) {
     case EditorActions::kOpen: {
-        Map_Read read = Open_Path(path);
+        Map_Read read = Open_Map(path);
         if (read.kind == Map_Read_Kind::Text)
             return Outcome::Ended_Early(); // the user said No: nothing to tell
         status = std::move(read.status);

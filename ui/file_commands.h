@@ -53,7 +53,7 @@ public:
     // state. A file that looks like text is read as raw bytes only if the text question says Yes;
     // on No the map stays as it was and the result's kind is Text. For a file named on the
     // command line or dropped on the window too.
-    Map_Read Open_Path(const std::filesystem::path& path);
+    Map_Read Open_Map(const std::filesystem::path& path);
 
     // Whether a file (named by path) that looks like text is to be read as raw bytes all the
     // same; a Yes/No box by default, No the default button. Tests put their own answer here.

@@ -264,7 +264,7 @@ void UDG::Take_Drops(QWidget& window) {
 }
 
 bool UDG::Open_File(const QString& path) {
-    const Map_Read read = file_commands_.Open_Path(To_Path(path));
+    const Map_Read read = file_commands_.Open_Map(To_Path(path));
     if (read.kind == Map_Read_Kind::Failed)
         Report(Outcome::Failed(tr("The character map was not loaded."), read.status));
     return read.kind == Map_Read_Kind::Read;
