@@ -1,5 +1,6 @@
 #include "formats/map_source.h"
 
+#include "formats/display_file.h"
 #include "formats/map_bytes.h"
 #include "formats/map_readers.h"
 #include "formats/png_picture.h"
@@ -232,6 +233,17 @@ std::optional<Map_Claim> Written_By_Us(const Map_Source& source) {
     return Map_Claim{Map_Read_Kind::Read, Bytes(read.begin(), read.end()), {}};
 }
 
+// A whole display file (a screen we write) holds no set: reading its first 512 bytes as one
+// would give a map of screen codes without a word.
+std::optional<Map_Claim> Display_File(const Map_Source& source) {
+    ScreenFile screen;
+    if (source.bytes.size() != kDisplayFileSize || !Read_Screen(source.bytes, screen).ok() ||
+        screen.source != ScreenSource::DisplayFile || screen.collapsed)
+        return std::nullopt;
+    return Refused("it is a ZX81 display file, a screen with no character set; the ZX81 screen "
+                   "window (Open screen…) and --screen read it");
+}
+
 // In this order; a source that no rule claims is a raw map.
 constexpr Map_Rule kRules[] = {
     Png_Picture,
@@ -239,6 +251,7 @@ constexpr Map_Rule kRules[] = {
     Only_Pictures,
     // What they recognise is never taken for mere text.
     Written_By_Us,
+    Display_File,
     Text_File,
 };
 

@@ -1,12 +1,14 @@
 // The window's exchanges with the user's toolchain: "Export as…", "Import picture…", OPEN of a
 // picture, a file dropped on the window and the file named on the command line.
 #include "dialogs/clsCDEx.h"
+#include "formats/display_file.h"
 #include "formats/formats.h"
 #include "formats/map_source.h"
 #include "formats/png_picture.h"
 #include "model/charmap.h"
 #include "tests/support/editor_test.h"
 #include "ui/editor_actions.h"
+#include "ui/screen_document.h"
 #include "ui/screen_link.h"
 #include "ui/screen_window.h"
 #include "ui/udg.h"
@@ -295,6 +297,25 @@ TEST_F(ExportCommandsTest, ADroppedFileIsReadAndItsFailureToldAfterTheDrop) {
         Stack()->undo(); // one step, as OPEN
         EXPECT_EQ(Map(), before);
     }
+
+    // A display file is the screen's where the screen is shown, and never read as a map.
+    const ScreenCodes screen = test::Random_Screen(5);
+    test::Write_Bytes(dir / "title.d81", Display_File_Bytes(screen));
+    const ScreenCodes screen_before = link->Screen().Text().Codes();
+    messages.clear();
+    const Bytes map_before = Map();
+    ASSERT_TRUE(Drop(*udg, dir / "title.d81"));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].contains("a screen with no character set"))
+        << messages[0].toStdString();
+    EXPECT_EQ(Map(), map_before);
+    ASSERT_TRUE(Drop(*link->Window(), dir / "title.d81"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(link->Screen().Text().Codes(), screen);
+    EXPECT_EQ(Map(), map_before);
+    Stack()->undo(); // one step, as Open screen…
+    EXPECT_EQ(link->Screen().Text().Codes(), screen_before);
 }
 
 } // namespace

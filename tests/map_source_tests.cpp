@@ -2,6 +2,7 @@
 // and raw bytes for everything else.
 #include "formats/map_source.h"
 
+#include "formats/display_file.h"
 #include "formats/listing.h"
 #include "formats/png_picture.h"
 #include "formats/source.h"
@@ -297,6 +298,16 @@ std::vector<Row> Rows() {
         {"FF D8 FF FF", With_Head({0xFF, 0xD8, 0xFF, 0xFF}), "set.chr", kFile, {}, kRead, nullptr},
         {"not a picture when only pictures are taken", kDrawn, "set.chr", kFile, kPictures, kFailed,
          "it is not a PNG picture"},
+        // A screen we write holds no set; a map that merely has its length is a map.
+        {"a ZX81 display file", Display_File_Bytes(test::Random_Screen(7)), "screen.chr", kFile,
+         kRaw, kFailed, "it is a ZX81 display file, a screen with no character set"},
+        {"793 bytes that are no display file",
+         test::Random_Bytes(kDisplayFileSize, 7),
+         "set.chr",
+         kFile,
+         {},
+         kRead,
+         nullptr},
         // Text that no reader of our own formats claims (those are read back: readback_tests).
         {"a C source without byte data",
          Text_Bytes("/* my set */\nint main(void) { return 0; }\n"),

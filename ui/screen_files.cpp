@@ -2,9 +2,11 @@
 
 #include "dialogs/clsCDEx.h"
 #include "formats/display_file.h"
+#include "formats/formats.h"
 #include "formats/screen_formats.h"
 #include "ui/document.h"
 #include "ui/file_commands.h"
+#include "ui/format_names.h"
 #include "ui/screen_document.h"
 #include "ui/start_folder.h"
 
@@ -18,7 +20,7 @@ QString Q(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-constexpr char kDisplayFilter[] = "ZX81 display file (*.d81)|*.d81";
+constexpr char kDisplayFilter[] = "ZX81 display file (*.d81)";
 
 } // namespace
 
@@ -49,7 +51,7 @@ void ScreenFiles::Tell(const QString& what, const std::string& reason) {
 
 bool ScreenFiles::Open() {
     const std::optional<QString> chosen =
-        Ask(false, QString::fromUtf8("Open screen…"),
+        Ask(false, tr("Open screen…"),
             tr("ZX81 screens (*.d81 *.p *.scr)|*.d81;*.p;*.P;*.scr|All files (*.*)|*.*"));
     return chosen && Open_Path(To_Path(*chosen));
 }
@@ -59,6 +61,14 @@ bool ScreenFiles::Open_Path(const std::filesystem::path& path) {
     if (!status)
         Tell(tr("The screen was not opened."), status.error());
     return status.ok();
+}
+
+bool ScreenFiles::Is_Display_File(const std::filesystem::path& path) {
+    if (Lower_Extension(path) == ".d81")
+        return true;
+    ScreenFile read;
+    return Open_Screen(path, read, kWindowRead).ok() && read.source == ScreenSource::DisplayFile &&
+           !read.collapsed;
 }
 
 Status ScreenFiles::Load(const std::filesystem::path& path) {
@@ -96,7 +106,8 @@ bool ScreenFiles::Save() {
 
 bool ScreenFiles::Save_As() {
     const std::optional<QString> chosen =
-        Ask(true, QString::fromUtf8("Save screen as…"), QString::fromLatin1(kDisplayFilter));
+        Ask(true, tr("Save screen as…"),
+            Translated_Filter_Name(kDisplayFilter) + QStringLiteral("|*.d81"));
     return chosen && Write(To_Path(With_Extension(*chosen, ".d81")));
 }
 
@@ -104,10 +115,10 @@ bool ScreenFiles::Export() {
     const auto formats = Screen_Export_Formats();
     QStringList filter;
     for (const ScreenFormatInfo& info : formats)
-        filter << Q(info.filter) << QLatin1Char('*') + Q(info.extension);
+        filter << Translated_Filter_Name(info.filter) << QLatin1Char('*') + Q(info.extension);
     dialog_->FilterIndex = last_export_;
     const std::optional<QString> chosen =
-        Ask(true, QString::fromUtf8("Export screen as…"), filter.join(QLatin1Char('|')));
+        Ask(true, tr("Export screen as…"), filter.join(QLatin1Char('|')));
     dialog_->FilterIndex = 0;
     if (!chosen)
         return false;

@@ -34,6 +34,10 @@ public:
     bool Open_Path(const std::filesystem::path& path);
     // The same, the failure returned instead of told (for the file named at start).
     Status Load(const std::filesystem::path& path);
+    // A file dropped on the screen window opens as a screen when it is plainly one: named .d81,
+    // or a whole display file (793 bytes in its rows); anything else goes to the map, as on the
+    // editor, because a raw map can hold any bytes.
+    static bool Is_Display_File(const std::filesystem::path& path);
     // To the screen's display file; without one (never saved, or opened from another layout),
     // as Save_As.
     bool Save();

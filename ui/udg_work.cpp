@@ -20,13 +20,19 @@ void UDG::Wire_Screen() {
     files.Set_Start_Folder(&file_commands_.Start_Folder());
     close_guard_.Add_Part(Screen_Close_Part(screen_link_->Screen(), files));
     connect(screen_link_.get(), &ScreenLink::windowMade, this, [this](ScreenWindow* window) {
-        Take_Drops(*window);
+        // A display file dropped here is the screen's; any other file is the map's.
+        new FileDrop(*window, [this](const QString& path) {
+            if (ScreenFiles::Is_Display_File(To_Path(path)))
+                screen_link_->Files().Open_Path(To_Path(path));
+            else
+                Open_File(path);
+        });
         window->Set_Start_Folder(&file_commands_.Start_Folder());
     });
 }
 
 Status UDG::Open_At_Start(const QString& path) {
-    const Map_Read read = file_commands_.Open_Path(To_Path(path));
+    const Map_Read read = file_commands_.Open_Map(To_Path(path));
     if (read.kind == Map_Read_Kind::Read) {
         document_.Undo_Stack()->clear();
         document_.Mark_Saved();
