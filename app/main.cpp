@@ -83,7 +83,8 @@ std::optional<CommandLine> Parse_Command_Line(const QStringList& arguments) {
     parser.addOption(screen);
     parser.addPositionalArgument(
         QStringLiteral("FILE"),
-        QStringLiteral("Character map to open after start-up: a raw map or a PNG picture."),
+        QStringLiteral("Character map to open after start-up, as OPEN reads it: a raw map, a PNG "
+                       "picture, or any file the editor writes."),
         QStringLiteral("[FILE]"));
 
     const bool parsed = parser.parse(arguments);
