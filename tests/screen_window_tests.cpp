@@ -819,6 +819,8 @@ protected:
 TEST_F(ScreenPixelTest, PressesAndDragsSetTheMapBitsAsSeenInPlainAndInverseCells) {
     EXPECT_TRUE(window->Pixel_Mode_Action()->isChecked());
     EXPECT_TRUE(Status().contains("Drawing pixels")) << Status().toStdString();
+    EXPECT_TRUE(Status().contains("click: a pixel of the character shown"))
+        << Status().toStdString();
     const ScreenCodes codes = Text().Codes();
 
     // A press toggles the bit behind the pixel, in a plain cell and in an inverse one.
@@ -867,6 +869,8 @@ TEST_F(ScreenPixelTest, PressesAndDragsSetTheMapBitsAsSeenInPlainAndInverseCells
     EXPECT_FALSE(window->Pixel_Mode_Action()->isChecked());
     EXPECT_FALSE(Status().contains("Drawing pixels")) << Status().toStdString();
     Select(8);
+    EXPECT_TRUE(Status().contains("click: grey (8); Shift: inverse grey (136)"))
+        << Status().toStdString();
     QTest::mouseClick(view, Qt::LeftButton, {}, Centre(Cell(20, 1)));
     EXPECT_EQ(Text().Code(Cell(20, 1)), 8);
     EXPECT_EQ(Map(), expected);

@@ -49,21 +49,25 @@ ScreenStatus::ScreenStatus(const Document& document, const ScreenDocument& scree
     lines->addWidget(set_);
 }
 
-void ScreenStatus::Show(const QString& note) {
+void ScreenStatus::Show(const QString& note, bool pixel_mode) {
     const ScreenText& text = screen_.Text();
     const int cursor = text.Cursor();
     const int code = text.Code(cursor);
     const int c = document_.Current_Char();
     // Row and column as PRINT AT takes them.
-    cell_->setText(tr("AT %1,%2   code %3: %4   click: %5 (%6); Shift: %7 (%8)")
-                       .arg(cursor / kScreenColumns)
-                       .arg(cursor % kScreenColumns)
-                       .arg(code)
-                       .arg(Glyph_Of(code))
-                       .arg(Glyph_Of(c))
-                       .arg(c)
-                       .arg(Glyph_Of(c + kInverseBit))
-                       .arg(c + kInverseBit));
+    const QString at = tr("AT %1,%2   code %3: %4")
+                           .arg(cursor / kScreenColumns)
+                           .arg(cursor % kScreenColumns)
+                           .arg(code)
+                           .arg(Glyph_Of(code));
+    cell_->setText(pixel_mode
+                       ? tr("%1   click: a pixel of the character shown; drag: paint").arg(at)
+                       : tr("%1   click: %2 (%3); Shift: %4 (%5)")
+                             .arg(at)
+                             .arg(Glyph_Of(c))
+                             .arg(c)
+                             .arg(Glyph_Of(c + kInverseBit))
+                             .arg(c + kInverseBit));
 
     QStringList parts;
     if (!note.isEmpty())

@@ -20,8 +20,9 @@ public:
     ScreenStatus(const Document& document, const ScreenDocument& screen, Bytes original,
                  QWidget* parent = nullptr);
 
-    // note (the zoom's limit) comes first on the second line when not empty.
-    void Show(const QString& note);
+    // note (the zoom's limit) comes first on the second line when not empty. In pixel mode a
+    // click draws instead of placing, and the first line says so.
+    void Show(const QString& note, bool pixel_mode = false);
 
 private:
     const Document& document_;

@@ -253,7 +253,7 @@ void ScreenWindow::Show_Status() {
         notes << tr("Drawing pixels (F3: placing characters)");
     if (const QString selection = selection_->Status_Text(); !selection.isEmpty())
         notes << selection;
-    status_->Show(notes.join(QStringLiteral("   ")));
+    status_->Show(notes.join(QStringLiteral("   ")), view_->Pixel_Mode());
 }
 
 void ScreenWindow::showEvent(QShowEvent* e) {

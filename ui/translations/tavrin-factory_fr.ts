@@ -719,10 +719,6 @@
         <translation>%1 inversé</translation>
     </message>
     <message>
-        <source>AT %1,%2   code %3: %4   click: %5 (%6); Shift: %7 (%8)</source>
-        <translation>AT %1,%2   code %3&#xa0;: %4   clic&#xa0;: %5 (%6)&#xa0;; Maj&#xa0;: %7 (%8)</translation>
-    </message>
-    <message>
         <source>Screen not saved</source>
         <translation>Écran non enregistré</translation>
     </message>
@@ -749,6 +745,18 @@
     <message>
         <source>%1 of 64 characters differ from the ZX81&apos;s set</source>
         <translation>%1 des 64 caractères diffèrent du jeu du ZX81</translation>
+    </message>
+    <message>
+        <source>AT %1,%2   code %3: %4</source>
+        <translation>AT %1,%2   code %3&#xa0;: %4</translation>
+    </message>
+    <message>
+        <source>%1   click: a pixel of the character shown; drag: paint</source>
+        <translation>%1   clic&#xa0;: un pixel du caractère affiché&#xa0;; glisser&#xa0;: peindre</translation>
+    </message>
+    <message>
+        <source>%1   click: %2 (%3); Shift: %4 (%5)</source>
+        <translation>%1   clic&#xa0;: %2 (%3)&#xa0;; Maj&#xa0;: %4 (%5)</translation>
     </message>
 </context>
 <context>
