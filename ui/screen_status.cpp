@@ -21,14 +21,29 @@ public:
         setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     }
 
+    // One line high, as wide as the window makes it: the label's own measure lays the whole text
+    // out at every change, which cost more than the rest of a step shown in the screen.
+    QSize sizeHint() const override {
+        return QSize(0, fontMetrics().height()).grownBy(contentsMargins());
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         const QRect area = contentsRect();
+        if (text() != shown_text_ || area.width() != shown_width_) {
+            shown_text_ = text();
+            shown_width_ = area.width();
+            elided_ = fontMetrics().elidedText(shown_text_, Qt::ElideRight, shown_width_);
+        }
         p.setPen(palette().color(QPalette::WindowText));
-        p.drawText(area, Qt::AlignLeft | Qt::AlignVCenter,
-                   fontMetrics().elidedText(text(), Qt::ElideRight, area.width()));
+        p.drawText(area, Qt::AlignLeft | Qt::AlignVCenter, elided_);
     }
+
+private:
+    QString shown_text_, elided_;
+    int shown_width_ = -1;
 };
 
 QString Glyph_Of(int code) {

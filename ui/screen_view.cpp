@@ -219,12 +219,16 @@ bool ScreenView::event(QEvent* e) {
 
 void ScreenView::paintEvent(QPaintEvent* e) {
     QPainter p(this);
-    p.fillRect(e->rect(), Qt::white);
     // Drawn in device pixels, so that a ZX81 pixel is a whole square of them at any scale.
     const qreal dpr = devicePixelRatioF();
     const int s = Device_Scale();
     p.setWorldTransform(QTransform::fromScale(1 / dpr, 1 / dpr));
     const QRect picture(kBorder * s, kBorder * s, kScreenWidth * s, kScreenHeight * s);
+    // Paper only around the picture: under it every pixel is the picture's.
+    const QRect exposed =
+        QRectF(QPointF(e->rect().topLeft()) * dpr, QSizeF(e->rect().size()) * dpr).toAlignedRect();
+    for (const QRect& paper : QRegion(exposed).subtracted(picture))
+        p.fillRect(paper, Qt::white);
     p.drawImage(picture, shown_);
 
     const int cursor = text_.Cursor();
