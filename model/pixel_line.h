@@ -16,6 +16,11 @@ struct ScreenPixel {
     friend bool operator==(ScreenPixel, ScreenPixel) = default;
 };
 
+// The pixel numbered index (0..kScreenWidth * kScreenHeight - 1), row by row.
+constexpr ScreenPixel Pixel_Of(int index) {
+    return {index % kScreenWidth, index / kScreenWidth};
+}
+
 // Every pixel of the straight line from one pixel to another, both ends included, each touching
 // the one before (at a side or a corner), so that a line drawn fast has no gap.
 std::vector<ScreenPixel> Pixel_Line(ScreenPixel from, ScreenPixel to);

@@ -142,13 +142,13 @@ TEST_F(ScreenDocumentTest, OneHistoryForTheMapAndTheScreen) {
         EXPECT_EQ(Map(), want.map);
         EXPECT_EQ(Text().Codes(), want.codes);
         const bool screen_step = i == 2 || i == 4 || i == 5;
-        if (screen_step) // shown: the screen window comes forward
+        if (screen_step) { // shown: the screen window comes forward
             EXPECT_TRUE(QTest::qWaitForWindowActive(window));
-        if (screen_step)
             EXPECT_EQ(Text().Cursor(), states[static_cast<std::size_t>(i)].cursor -
                                            (i == 2 ? 2 : 0)); // where typing began
-        else
+        } else {
             EXPECT_EQ(Cur_Char(), i == 1 ? states[1].current : 50);
+        }
     }
     EXPECT_FALSE(udg->Doc().Is_Modified());
     EXPECT_FALSE(Screen().Is_Modified());

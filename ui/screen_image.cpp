@@ -1,5 +1,9 @@
 #include "ui/screen_image.h"
 
+#include <QPainter>
+
+#include <algorithm>
+
 namespace tavrin {
 
 void Draw_Screen_Cell(const ScreenBits& bits, int cell, QImage& image) {
@@ -15,6 +19,20 @@ void Draw_Screen_Cell(const ScreenBits& bits, int cell, QImage& image) {
         auto* line = reinterpret_cast<QRgb*>(first + (top + y) * stride) + 8 * col;
         for (int x = 0; x < 8; ++x)
             line[x] = (byte & (0x80 >> x)) ? kInkRgb : kPaperRgb;
+    }
+}
+
+void Draw_Screen_Cursor(QPainter& p, const QRect& cell, int s, Cursor_Look look,
+                        const QColor& outline) {
+    if (look == Cursor_Look::Solid) {
+        p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+        p.fillRect(cell, Qt::white);
+        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    } else if (look == Cursor_Look::Outlined) {
+        const int line = std::max(1, s / 2);
+        p.setPen(QPen(outline, line, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(QRectF(cell).adjusted(line / 2.0, line / 2.0, -line / 2.0, -line / 2.0));
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "model/zx81_screen.h"
 
+#include <QString>
 #include <Qt>
 
 #include <optional>
@@ -17,5 +18,13 @@ std::optional<int> Cursor_For_Key(const ScreenText& text, int key, Qt::KeyboardM
 // Ctrl, Alt or Meta alone make a key a command, not a typed character; Ctrl+Alt is AltGr on some
 // systems and types.
 bool Types_Text(Qt::KeyboardModifiers modifiers);
+
+class ScreenDocument;
+
+// What a key does to the screen where the cursor is, as one step of its history: a navigation
+// key moves the cursor, Backspace and Delete put a space, a typed character its ZX81 code (plus
+// 128 in inverse typing). False when the key is none of these and the screen did not take it.
+bool Edit_By_Key(ScreenDocument& screen, int key, Qt::KeyboardModifiers modifiers,
+                 const QString& text);
 
 } // namespace tavrin

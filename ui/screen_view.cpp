@@ -1,6 +1,5 @@
 #include "ui/screen_view.h"
 
-#include "model/zx81_charset.h"
 #include "ui/document.h"
 #include "ui/screen_document.h"
 #include "ui/screen_image.h"
@@ -18,13 +17,6 @@
 #include <cmath>
 
 namespace tavrin {
-namespace {
-
-ScreenPixel Pixel_Of(int index) {
-    return {index % kScreenWidth, index / kScreenWidth};
-}
-
-} // namespace
 
 ScreenView::ScreenView(Document& document, ScreenDocument& screen, QWidget* parent)
     : QWidget(parent), document_(document), screen_(screen), text_(screen.Text()),
@@ -234,55 +226,17 @@ void ScreenView::paintEvent(QPaintEvent* e) {
     const int cursor = text_.Cursor();
     const QRect cell(picture.x() + 8 * s * (cursor % kScreenColumns),
                      picture.y() + 8 * s * (cursor / kScreenColumns), 8 * s, 8 * s);
-    // In pixel mode the cursor is only outlined, so that it never hides the pixels being drawn.
-    if (hasFocus() && !pixel_mode_) {
-        if (blink_on_) {
-            // The cell in inverse video, as the ZX81 shows its cursor.
-            p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
-            p.fillRect(cell, Qt::white);
-        }
-    } else {
-        const int line = std::max(1, s / 2);
-        p.setPen(QPen(palette().color(QPalette::Highlight), line, Qt::SolidLine, Qt::SquareCap,
-                      Qt::MiterJoin));
-        p.setBrush(Qt::NoBrush);
-        p.drawRect(QRectF(cell).adjusted(line / 2.0, line / 2.0, -line / 2.0, -line / 2.0));
-    }
+    // In pixel mode, or without the focus, the cursor is only outlined.
+    const bool solid = hasFocus() && !pixel_mode_;
+    Draw_Screen_Cursor(p, cell, s,
+                       !solid      ? Cursor_Look::Outlined
+                       : blink_on_ ? Cursor_Look::Solid
+                                   : Cursor_Look::Hidden,
+                       palette().color(QPalette::Highlight));
 }
 
 void ScreenView::keyPressEvent(QKeyEvent* e) {
-    if (const std::optional<int> cell = Cursor_For_Key(text_, e->key(), e->modifiers())) {
-        screen_.Set_Cursor(*cell);
-        return;
-    }
-    const int cursor = text_.Cursor();
-    switch (e->key()) {
-    case Qt::Key_Backspace:
-        // The cell before the cursor becomes a space; from column 0 that is the last cell of the
-        // row above, as the text ran on from there.
-        if (cursor > 0) {
-            screen_.Set_Cursor(cursor - 1);
-            screen_.Put(cursor - 1, 0, tr("Backspace"));
-        }
-        return;
-    case Qt::Key_Delete:
-        screen_.Put(cursor, 0, tr("Delete"));
-        return;
-    default:
-        break;
-    }
-
-    bool typed = false;
-    if (Types_Text(e->modifiers())) {
-        for (char32_t ch : e->text().toUcs4()) {
-            const auto code = ZX81_Code_Of(ch);
-            if (!code)
-                continue;
-            screen_.Type(*code + (text_.Inverse_Typing() ? kInverseBit : 0));
-            typed = true;
-        }
-    }
-    if (!typed)
+    if (!Edit_By_Key(screen_, e->key(), e->modifiers(), e->text()))
         QWidget::keyPressEvent(e);
 }
 
@@ -331,8 +285,7 @@ void ScreenView::focusInEvent(QFocusEvent* e) {
 
 void ScreenView::focusOutEvent(QFocusEvent* e) {
     QWidget::focusOutEvent(e);
-    blink_.stop();
-    update(Cell_Rect(text_.Cursor()).adjusted(-1, -1, 1, 1));
+    Restart_Blink(); // without the focus: stopped, the cursor outlined
 }
 
 void ScreenView::showEvent(QShowEvent* e) {
