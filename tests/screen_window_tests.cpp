@@ -552,6 +552,19 @@ TEST_F(ScreenWindowTest, AStrokeWhoseReleaseWasLostEndsThere) {
     EXPECT_EQ(Text().Codes(), expected) << Differences(Text().Codes(), expected);
 }
 
+// A Ctrl+drag whose release never came (a popup took it) does not hold the next one: the next
+// Ctrl+press starts a selection of its own.
+TEST_F(ScreenWindowTest, ASelectionDragWhoseReleaseWasLostEndsThere) {
+    QTest::mousePress(view, Qt::LeftButton, Qt::ControlModifier, Centre(Cell(14, 0)));
+    QTest::mouseMove(view, Centre(Cell(15, 1)));
+    EXPECT_TRUE(Status().contains("selection: 2×2")) << Status().toStdString();
+
+    QTest::mousePress(view, Qt::LeftButton, Qt::ControlModifier, Centre(Cell(3, 3)));
+    QTest::mouseMove(view, Centre(Cell(4, 5)));
+    QTest::mouseRelease(view, Qt::LeftButton, Qt::ControlModifier, Centre(Cell(4, 5)));
+    EXPECT_TRUE(Status().contains("selection: 3×2")) << Status().toStdString();
+}
+
 // A change of the map is on the screen after the events already queued, with no timer between.
 TEST_F(ScreenWindowTest, FollowsEveryChangeOfTheMapAtOnce) {
     Type(view, "{Ctrl+End}"); // the cursor away from the cells that change
